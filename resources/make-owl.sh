@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Renders owl.svg into owl.gif (67x78, <=32 colours) and icons/<size>/app-icon.png; needs librsvg2-bin and imagemagick.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+svg="$here/owl.svg"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# GIF has only on/off transparency, so cut alpha at 50% before quantising;
+# clearing the colour of transparent pixels keeps them on one palette entry.
+rsvg-convert -w 67 -h 78 "$svg" -o "$tmp/owl.png"
+convert "$tmp/owl.png" \
+  -channel A -threshold 50% +channel \
+  -background 'rgba(0,0,0,0)' -alpha background \
+  -dither None -colors 31 \
+  -strip "GIF:$here/owl.gif"
+
+for size in 48 64 128; do
+  mkdir -p "$here/icons/$size"
+  # Height is the long side; pad the width out to a centred square.
+  rsvg-convert -h "$size" -a "$svg" -o "$tmp/icon-$size.png"
+  convert "$tmp/icon-$size.png" \
+    -background none -gravity center -extent "${size}x${size}" \
+    -strip -define png:exclude-chunks=date,time \
+    "PNG32:$here/icons/$size/app-icon.png"
+done
