@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QGroupBox>
+
+// A captionless group box that paints its own background in one colour and an
+// etched frame over it. The style's group-box panel would tint the colour, and
+// a card must show its colour exactly, text area included.
+class TColourBox : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit TColourBox(QWidget* parent, int tag = 0);
+
+    int Tag() const { return FTag; } // the pair a card belongs to; 0 for a blank
+    QColor Colour() const { return FColour; }
+    void SetColour(const QColor& colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int FTag;
+    QColor FColour = Qt::white;
+};

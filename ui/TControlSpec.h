@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TExerciseSet.h"
+
+#include <QRect>
+
+enum class TControlKind {
+    TaskPanel, // a task's board, built from the exercise tables; the n-th one holds task n
+    Box,       // a captionless group box in the style's look
+    Overlay,   // the help box, painted white over the boards
+    Label,     // plain text sized to its caption
+    WrapLabel, // plain text in a fixed box, wrapped
+    Counter,   // white framed box showing a number
+    Button,
+    Picture,   // Text holds the resource path
+};
+
+enum class TFontRole {
+    Normal,    // Arial 19 px
+    HelpTitle, // Arial 19 px italic, maroon
+    Heading,   // Times New Roman 19 px italic
+};
+
+// One control of the window's fixed layout. Geometry is relative to the parent;
+// a zero size means "sized to the content".
+struct TControlSpec {
+    TControlKind Kind;
+    const char* Name;
+    const char* Parent; // empty: the window itself
+    QRect Geometry;
+    const char* Text = "";
+    TFontRole Font = TFontRole::Normal;
+};
+
+constexpr int TaskPanelWidth = 832;
+constexpr int OverlayWidth = 516;
+
+// In creation order, which is also the stacking and keyboard order.
+inline constexpr TControlSpec WindowControls[] = {
+    {TControlKind::TaskPanel, "GB1", "", {8, 28, TaskPanelWidth, 540}, TaskSet(1).Heading.data(), TFontRole::Heading},
+    {TControlKind::Box, "GroupBox27", "", {846, 38, 185, 530}},
+    {TControlKind::Box, "GroupBox28", "GroupBox27", {8, 14, 169, 100}},
+    {TControlKind::Label, "Label13", "GroupBox28", {8, 8, 0, 0}, "справка"},
+    {TControlKind::Button, "BitBtn1", "GroupBox28", {8, 32, 30, 30}, "?"},
+    {TControlKind::Picture, "Image11", "GroupBox28", {94, 14, 67, 78}, ":/owl.gif"},
+    {TControlKind::Box, "GroupBox30", "GroupBox27", {8, 116, 169, 100}},
+    {TControlKind::Label, "Label16", "GroupBox30", {8, 8, 0, 0}, "выполнено"},
+    {TControlKind::Counter, "Panel1", "GroupBox30", {55, 40, 60, 41}, "0"},
+    {TControlKind::Box, "GroupBox31", "GroupBox27", {8, 218, 169, 100}},
+    {TControlKind::Label, "Label17", "GroupBox31", {8, 8, 0, 0}, "ошибки"},
+    {TControlKind::Counter, "Panel2", "GroupBox31", {55, 40, 60, 41}, "0"},
+    {TControlKind::Button, "BitBtn3", "GroupBox27", {8, 320, 169, 30}, "задание 1"},
+    {TControlKind::Button, "BitBtn4", "GroupBox27", {8, 352, 169, 30}, "задание 2"},
+    {TControlKind::Button, "BitBtn5", "GroupBox27", {8, 384, 169, 30}, "задание 3"},
+    {TControlKind::Button, "BitBtn6", "GroupBox27", {8, 488, 169, 30}, "выход"},
+    {TControlKind::TaskPanel, "GB2", "", {8, 28, TaskPanelWidth, 540}, TaskSet(2).Heading.data(), TFontRole::Heading},
+    {TControlKind::TaskPanel, "GB3", "", {8, 28, TaskPanelWidth, 540}, TaskSet(3).Heading.data(), TFontRole::Heading},
+    {TControlKind::Overlay, "GroupBox29", "", {16, 154, OverlayWidth, 304}},
+    {TControlKind::Label, "Label14", "GroupBox29", {8, 8, 0, 0}, "справка", TFontRole::HelpTitle},
+    {TControlKind::WrapLabel, "Label15", "GroupBox29", {16, 56, 468, 110},
+     "     При выполнении работы следует нажать на фигуру с выражением задания и затем на фигуру с ответом. \r\n"
+     "     При верном решении прямоугольники поменяются местами. "},
+    {TControlKind::Button, "BitBtn2", "GroupBox29", {368, 248, 102, 30}, "закрыть"},
+};

@@ -1,0 +1,378 @@
+#include "Unit1.h"
+
+#include "TClickFilter.h"
+#include "TColourBox.h"
+#include "TControlSpec.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr QPoint WindowPosition{130, 60};
+constexpr QSize ClientSize{1037, 573};
+
+constexpr int CellLeft = 8;
+constexpr int CellTop = 24;
+constexpr int CellPitchX = 164;
+constexpr int CellPitchY = 102;
+constexpr QSize CellSize{160, 100};
+constexpr int CardTextTop = 39;
+constexpr int CardTextHeight = 22;
+constexpr int ExpressionTextWidth = 161;
+
+constexpr int FontPixels = 19;
+constexpr int FormFontPixels = 11;
+constexpr QColor Maroon{0x80, 0x00, 0x00};
+
+// Light steel blue, as common desktop schemes paint an inactive title bar.
+constexpr QColor DefaultInactiveCaption{0xBF, 0xCD, 0xDB};
+constexpr QColor DarkerInactiveCaptions[] = {{0x9D, 0xB4, 0xCB}, {0x6F, 0x8C, 0xAD}};
+constexpr int VisibleDifference = 48; // summed over the three channels
+
+int Difference(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+QFont FontFor(TFontRole role)
+{
+    QFont font(role == TFontRole::Heading ? QStringLiteral("Times New Roman") : QStringLiteral("Arial"));
+    font.setStyleHint(role == TFontRole::Heading ? QFont::Serif : QFont::SansSerif);
+    font.setPixelSize(FontPixels);
+    font.setItalic(role != TFontRole::Normal);
+    return font;
+}
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The tag of the card a box or its text label belongs to.
+QRect CellGeometry(TBoardCell cell)
+{
+    return {{CellLeft + CellPitchX * cell.Column, CellTop + CellPitchY * cell.Row}, CellSize};
+}
+
+int CardTag(QWidget* control)
+{
+    auto* box = qobject_cast<TColourBox*>(control);
+    if (!box)
+        box = qobject_cast<TColourBox*>(control->parentWidget());
+    Q_ASSERT(box && box->Tag() != 0);
+    return box->Tag();
+}
+
+} // namespace
+
+QColor InactiveCaptionColour(const QPalette& palette)
+{
+    const QColor avoid[] = {palette.color(QPalette::Button), Qt::white, Qt::red};
+    const auto distinct = [&](const QColor& candidate) {
+        return std::all_of(std::begin(avoid), std::end(avoid),
+                           [&](const QColor& other) { return Difference(candidate, other) >= VisibleDifference; });
+    };
+    if (distinct(DefaultInactiveCaption))
+        return DefaultInactiveCaption;
+    for (const QColor& candidate : DarkerInactiveCaptions) {
+        if (distinct(candidate))
+            return candidate;
+    }
+    return std::end(DarkerInactiveCaptions)[-1];
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    , FExpressionClicks(new TClickFilter(this))
+    , FAnswerClicks(new TClickFilter(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
+    setFixedSize(ClientSize);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setStyleHint(QFont::SansSerif);
+    formFont.setPixelSize(FormFontPixels);
+    setFont(formFont);
+
+    BuildControls();
+    connect(FExpressionClicks, &TClickFilter::Clicked, this, &TForm1::ExpressionCardClick);
+    connect(FAnswerClicks, &TClickFilter::Clicked, this, &TForm1::AnswerCardClick);
+    const std::pair<const char*, void (TForm1::*)()> buttons[] = {
+        {"BitBtn1", &TForm1::BitBtn1Click}, {"BitBtn2", &TForm1::BitBtn2Click},
+        {"BitBtn3", &TForm1::BitBtn3Click}, {"BitBtn4", &TForm1::BitBtn4Click},
+        {"BitBtn5", &TForm1::BitBtn5Click}, {"BitBtn6", &TForm1::BitBtn6Click},
+    };
+    for (const auto& [name, handler] : buttons)
+        connect(Control<QPushButton>(name), &QPushButton::clicked, this, handler);
+    FDoneCounter = Control<QLabel>("Panel1");
+    FErrorCounter = Control<QLabel>("Panel2");
+    FHelp = Control<QGroupBox>("GroupBox29");
+
+    FormCreate();
+}
+
+template <typename TControl>
+TControl* TForm1::Control(const char* name) const
+{
+    auto* control = findChild<TControl*>(QLatin1String(name));
+    Q_ASSERT(control);
+    return control;
+}
+
+void TForm1::BuildControls()
+{
+    QHash<QLatin1String, QWidget*> parents;
+    for (const TControlSpec& spec : WindowControls) {
+        QWidget* parent = *spec.Parent ? parents.value(QLatin1String(spec.Parent)) : this;
+        Q_ASSERT(parent);
+        QWidget* control = BuildControl(spec, parent);
+        control->setObjectName(QLatin1String(spec.Name));
+        parents.insert(QLatin1String(spec.Name), control);
+    }
+}
+
+QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
+{
+    const QString text = QString::fromUtf8(spec.Text);
+    QWidget* control = nullptr;
+    switch (spec.Kind) {
+    case TControlKind::TaskPanel: {
+        const auto built = static_cast<int>(std::count_if(FBoards.begin(), FBoards.end(),
+                                                          [](const TBoardControls& board) { return board.Panel; }));
+        control = BuildTaskPanel(built + 1, parent);
+        break;
+    }
+    case TControlKind::Box:
+        control = new QGroupBox(parent);
+        break;
+    case TControlKind::Overlay:
+        control = new TColourBox(parent);
+        break;
+    case TControlKind::Label:
+    case TControlKind::WrapLabel:
+    case TControlKind::Counter: {
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        if (spec.Kind == TControlKind::WrapLabel) {
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
+        if (spec.Kind == TControlKind::Counter) {
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            label->setLineWidth(1);
+            label->setAlignment(Qt::AlignCenter);
+            label->setLayoutDirection(Qt::RightToLeft);
+            QPalette white = label->palette();
+            white.setColor(QPalette::Window, Qt::white);
+            label->setPalette(white);
+            label->setAutoFillBackground(true);
+        }
+        if (spec.Font == TFontRole::HelpTitle) {
+            QPalette maroon = label->palette();
+            maroon.setColor(QPalette::WindowText, Maroon);
+            label->setPalette(maroon);
+        }
+        control = label;
+        break;
+    }
+    case TControlKind::Button:
+        control = new QPushButton(text, parent);
+        break;
+    case TControlKind::Picture: {
+        auto* picture = new QLabel(parent);
+        const QPixmap pixmap(text);
+        if (pixmap.isNull())
+            std::fprintf(stderr, "tarvik: the owl picture could not be read (Qt's GIF image plugin is missing); "
+                                 "the drill works without it\n");
+        picture->setPixmap(pixmap);
+        control = picture;
+        break;
+    }
+    }
+    if (spec.Kind != TControlKind::Box && spec.Kind != TControlKind::Overlay)
+        control->setFont(FontFor(spec.Font));
+    control->setGeometry(spec.Geometry);
+    if (spec.Geometry.size().isNull())
+        control->resize(control->sizeHint());
+    return control;
+}
+
+QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
+{
+    const TExerciseSet& exercises = TaskSet(task);
+    const TBoardNames& names = BoardNames[static_cast<std::size_t>(task - 1)];
+    TBoardControls& board = FBoards[static_cast<std::size_t>(task - 1)];
+    board.Panel = new QGroupBox(Text(exercises.Heading), parent);
+    std::size_t blank = 0;
+    for (int row = 0; row < BoardSize; ++row) {
+        for (int column = 0; column < BoardSize; ++column) {
+            const TBoardCell cell{column, row};
+            if (const TExercisePair* pair = PairAtExpressionCell(exercises, cell)) {
+                const auto index = static_cast<std::size_t>(pair->Tag - 1);
+                board.Expression[index] = BuildCard(board.Panel, TCardRole::Expression, *pair, names.Expression[index]);
+            } else if (const TExercisePair* pair = PairAtAnswerCell(exercises, cell)) {
+                const auto index = static_cast<std::size_t>(pair->Tag - 1);
+                board.Answer[index] = BuildCard(board.Panel, TCardRole::Answer, *pair, names.Answer[index]);
+            } else {
+                Q_ASSERT(BlankCells[blank] == cell);
+                auto* box = new TColourBox(board.Panel);
+                box->setObjectName(QStringLiteral("GroupBox%1").arg(names.Blank[blank++]));
+                box->setGeometry(CellGeometry(cell));
+            }
+        }
+    }
+    return board.Panel;
+}
+
+TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const TExercisePair& pair, TCardName name)
+{
+    const bool expression = role == TCardRole::Expression;
+    TCardControls card;
+    card.Box = new TColourBox(panel, pair.Tag);
+    card.Box->setObjectName(QStringLiteral("GroupBox%1").arg(name.Box));
+    card.Box->setGeometry(CellGeometry(expression ? pair.ExpressionCell : pair.AnswerCell));
+    card.Box->setCursor(Qt::PointingHandCursor);
+    card.Label = new QLabel(card.Box);
+    card.Label->setObjectName(QStringLiteral("Label%1").arg(name.Label));
+    card.Label->setTextFormat(Qt::PlainText);
+    card.Label->setFont(FontFor(TFontRole::Normal));
+    if (expression) {
+        card.Label->setGeometry(0, CardTextTop, ExpressionTextWidth, CardTextHeight);
+        card.Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    } else {
+        // Sized to its text when shown; the left edge stays where the text starts.
+        card.Label->setGeometry(pair.AnswerTextLeft, CardTextTop, 0, CardTextHeight);
+        card.Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    TClickFilter* clicks = expression ? FExpressionClicks : FAnswerClicks;
+    clicks->Watch(card.Box);
+    clicks->Watch(card.Label);
+    return card;
+}
+
+QColor TForm1::ColourOf(TCardColour colour) const
+{
+    switch (colour) {
+    case TCardColour::ExpressionColour: return palette().color(QPalette::Button);
+    case TCardColour::AnswerColour: return InactiveCaptionColour(palette());
+    case TCardColour::ErrorColour: return Qt::red;
+    }
+    return Qt::red;
+}
+
+void TForm1::FormCreate()
+{
+    move(WindowPosition);
+    FState.HideHelp();
+    ShowHelpState();
+    Control<QPushButton>("BitBtn3")->click();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !FActivated) {
+        FActivated = true;
+        FormActivate();
+    }
+}
+
+void TForm1::FormActivate()
+{
+    Control<QWidget>("GroupBox1")->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm1::BitBtn1Click()
+{
+    FState.ShowHelp();
+    ShowHelpState();
+}
+
+void TForm1::BitBtn2Click()
+{
+    FState.HideHelp();
+    ShowHelpState();
+}
+
+void TForm1::BitBtn3Click() { TaskStart(1); }
+void TForm1::BitBtn4Click() { TaskStart(2); }
+void TForm1::BitBtn5Click() { TaskStart(3); }
+
+void TForm1::BitBtn6Click()
+{
+    close();
+}
+
+void TForm1::ExpressionCardClick(QWidget* sender)
+{
+    FState.SelectExpression(CardTag(sender));
+}
+
+void TForm1::AnswerCardClick(QWidget* sender)
+{
+    if (FState.TryAnswer(CardTag(sender)) == TAnswerOutcome::OutOfPlay)
+        return;
+    ShowBoard();
+    ShowCounters();
+}
+
+void TForm1::TaskStart(int task)
+{
+    for (int other = 1; other <= TaskCount; ++other) {
+        QGroupBox* panel = FBoards[static_cast<std::size_t>(other - 1)].Panel;
+        panel->resize(other == task ? TaskPanelWidth : 0, panel->height());
+    }
+    FState.StartTask(task);
+    ShowBoard();
+    ShowCounters();
+}
+
+void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool sizeToText)
+{
+    const QString text = Text(state.Text);
+    if (card.Label->text() != text) {
+        card.Label->setText(text);
+        if (sizeToText) {
+            // An empty label keeps the width of one blank, as a text of its own.
+            const int width = card.Label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
+            card.Label->resize(width, CardTextHeight);
+        }
+    }
+    card.Box->SetColour(ColourOf(state.Colour));
+}
+
+void TForm1::ShowBoard()
+{
+    const TBoardControls& board = FBoards[static_cast<std::size_t>(FState.ActiveTask() - 1)];
+    for (int tag = 1; tag <= PairCount; ++tag) {
+        const auto index = static_cast<std::size_t>(tag - 1);
+        ShowCard(board.Expression[index], FState.Expression(tag), false);
+        ShowCard(board.Answer[index], FState.Answer(tag), true);
+    }
+}
+
+void TForm1::ShowCounters()
+{
+    FDoneCounter->setText(QString::number(FState.DoneCount()));
+    FErrorCounter->setText(QString::number(FState.ErrorCount()));
+}
+
+void TForm1::ShowHelpState()
+{
+    FHelp->resize(FState.HelpVisible() ? OverlayWidth : 0, FHelp->height());
+}
