@@ -262,6 +262,11 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     TClickFilter* clicks = expression ? FExpressionClicks : FAnswerClicks;
     clicks->Watch(card.Box);
     clicks->Watch(card.Label);
+    // Every board starts out showing its task as a fresh start would.
+    if (expression)
+        ShowCard(card, {pair.ExpressionText, TCardColour::ExpressionColour}, false);
+    else
+        ShowCard(card, {pair.AnswerText, TCardColour::AnswerColour}, true);
     return card;
 }
 

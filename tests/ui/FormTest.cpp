@@ -1,0 +1,499 @@
+#include "TColourBox.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString Heading1 = QStringLiteral("Умножение десятичных дробей (задание 1)");
+const QString HelpText = QStringLiteral(
+    "     При выполнении работы следует нажать на фигуру с выражением задания и затем на фигуру с ответом. \r\n"
+    "     При верном решении прямоугольники поменяются местами. ");
+
+// A point inside a card box away from its text and frame.
+constexpr QPoint BesideText{6, 85};
+
+} // namespace
+
+class FormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void theWindowIsFixedInSizeOnTopWithOnlyACloseButton();
+    void controlsSitWhereTheLayoutPutsThem_data();
+    void controlsSitWhereTheLayoutPutsThem();
+    void everyBoardHasItsOwnUniquelyNamedCards();
+    void fontsResolveToMetricCompatibleFaces();
+    void theFirstScreenShowsTaskOneFresh();
+    void cardsPaintTheirColoursExactly();
+    void theOwlIsLoaded();
+    void aRightMatchSwapsTheColoursAndEmptiesBothCards_data();
+    void aRightMatchSwapsTheColoursAndEmptiesBothCards();
+    void aWrongAnswerTurnsRedAndCountsAnError_data();
+    void aWrongAnswerTurnsRedAndCountsAnError();
+    void aDoubleClickOnACardActsOnce();
+    void aPressReleasedElsewhereIsNoClick();
+    void aMatchedPairIsOutOfPlayOnScreen();
+    void theHelpOverlayCoversSomeCardsAndSurvivesTaskButtons();
+    void taskButtonsRestartAndSwitchOnlyTheBoardTheyShow();
+    void countersShowPlainDecimalNumbers();
+    void focusStartsOnTheFirstCardAndSpacePressesButtons();
+    void aCardOnABoardHiddenMidClickDoesNotReact();
+    void theExitButtonClosesTheWindow();
+    void theAnswerColourStaysVisiblyDistinct_data();
+    void theAnswerColourStaysVisiblyDistinct();
+
+private:
+    template <typename TControl = QWidget>
+    TControl* Find(const QString& name) const
+    {
+        auto* control = FForm->findChild<TControl*>(name);
+        if (!control)
+            qFatal("no control named %s", qPrintable(name));
+        return control;
+    }
+    QString Text(const QString& label) const { return Find<QLabel>(label)->text(); }
+    QColor Colour(const QString& box) const { return Find<TColourBox>(box)->Colour(); }
+    QPoint InWindow(const QString& control, QPoint local) const { return Find(control)->mapTo(FForm.get(), local); }
+    void Click(const QString& control, QPoint local = BesideText) const
+    {
+        QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, InWindow(control, local));
+    }
+    void ClickText(const QString& label) const { Click(label, Find(label)->rect().center()); }
+    QColor Expression() const { return FForm->ColourOf(TCardColour::ExpressionColour); }
+    QColor Answer() const { return FForm->ColourOf(TCardColour::AnswerColour); }
+
+    std::unique_ptr<TForm1> FForm;
+};
+
+void FormTest::initTestCase()
+{
+    QVERIFY2(QImageReader::supportedImageFormats().contains("gif"),
+             "Qt's GIF image plugin is missing: the owl cannot be shown");
+}
+
+void FormTest::init()
+{
+    FForm = std::make_unique<TForm1>();
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+}
+
+void FormTest::cleanup()
+{
+    FForm.reset();
+}
+
+void FormTest::theWindowIsFixedInSizeOnTopWithOnlyACloseButton()
+{
+    QCOMPARE(FForm->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(FForm->windowTitle(), QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
+    QCOMPARE(FForm->size(), QSize(1037, 573));
+    QCOMPARE(FForm->minimumSize(), QSize(1037, 573));
+    QCOMPARE(FForm->maximumSize(), QSize(1037, 573));
+    QCOMPARE(FForm->pos(), QPoint(130, 60));
+    const Qt::WindowFlags flags = FForm->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(FForm->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+void FormTest::controlsSitWhereTheLayoutPutsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    const auto row = [](const char* name, const char* parent, QRect geometry, const QString& text = {}) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << geometry << text;
+    };
+    row("GB1", "Form1", {8, 28, 832, 540});
+    row("GB2", "Form1", {8, 28, 0, 540});
+    row("GB3", "Form1", {8, 28, 0, 540});
+    row("GroupBox27", "Form1", {846, 38, 185, 530});
+    row("GroupBox28", "GroupBox27", {8, 14, 169, 100});
+    row("BitBtn1", "GroupBox28", {8, 32, 30, 30}, QStringLiteral("?"));
+    row("Image11", "GroupBox28", {94, 14, 67, 78});
+    row("GroupBox30", "GroupBox27", {8, 116, 169, 100});
+    row("Panel1", "GroupBox30", {55, 40, 60, 41}, QStringLiteral("0"));
+    row("GroupBox31", "GroupBox27", {8, 218, 169, 100});
+    row("Panel2", "GroupBox31", {55, 40, 60, 41}, QStringLiteral("0"));
+    row("BitBtn3", "GroupBox27", {8, 320, 169, 30}, QStringLiteral("задание 1"));
+    row("BitBtn4", "GroupBox27", {8, 352, 169, 30}, QStringLiteral("задание 2"));
+    row("BitBtn5", "GroupBox27", {8, 384, 169, 30}, QStringLiteral("задание 3"));
+    row("BitBtn6", "GroupBox27", {8, 488, 169, 30}, QStringLiteral("выход"));
+    row("GroupBox29", "Form1", {16, 154, 0, 304});
+    row("Label15", "GroupBox29", {16, 56, 468, 110}, HelpText);
+    row("BitBtn2", "GroupBox29", {368, 248, 102, 30}, QStringLiteral("закрыть"));
+    row("GroupBox1", "GB1", {8, 24, 160, 100});
+    row("Label1", "GroupBox1", {0, 39, 161, 22}, QStringLiteral("1,2 * 0,1"));
+    row("GroupBox7", "GB1", {172, 126, 160, 100});
+    row("Label6", "GroupBox7", {0, 39, 161, 22}, QStringLiteral("0,4 * 0,1"));
+    row("GroupBox19", "GB1", {500, 330, 160, 100});
+    row("GroupBox8", "GB1", {500, 24, 160, 100});
+    row("GroupBox26", "GB1", {172, 432, 160, 100});
+    row("GroupBox35", "GB2", {172, 24, 160, 100});
+    row("Label21", "GroupBox35", {0, 39, 161, 22}, QStringLiteral("4,8 *0,01"));
+    row("GroupBox53", "GB2", {336, 432, 160, 100});
+    row("GroupBox55", "GB2", {664, 126, 160, 100});
+    row("GroupBox60", "GB3", {8, 228, 160, 100});
+    row("Label34", "GroupBox60", {0, 39, 161, 22}, QStringLiteral("0,3 * 2,3"));
+    row("GroupBox80", "GB3", {664, 432, 160, 100});
+    row("GroupBox82", "GB3", {172, 432, 160, 100});
+}
+
+void FormTest::controlsSitWhereTheLayoutPutsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    QWidget* control = Find(name);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), geometry);
+    if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), text);
+    else if (auto* button = qobject_cast<QPushButton*>(control))
+        QCOMPARE(button->text(), text);
+}
+
+void FormTest::everyBoardHasItsOwnUniquelyNamedCards()
+{
+    QSet<QString> names;
+    const QList<QWidget*> controls = FForm->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        if (control->objectName().startsWith(QLatin1String("qt_")) || control->objectName().isEmpty())
+            continue;
+        QVERIFY2(!names.contains(control->objectName()), qPrintable(control->objectName()));
+        names.insert(control->objectName());
+    }
+    for (const char* panel : {"GB1", "GB2", "GB3"}) {
+        const QList<TColourBox*> boxes = Find(QLatin1String(panel))->findChildren<TColourBox*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(boxes.size(), 25);
+        int blanks = 0;
+        QSet<int> tags;
+        for (TColourBox* box : boxes) {
+            QVERIFY(box->objectName().startsWith(QLatin1String("GroupBox")));
+            const auto labels = box->findChildren<QLabel*>();
+            if (box->Tag() == 0) {
+                ++blanks;
+                QVERIFY(labels.isEmpty());
+                QCOMPARE(box->Colour(), QColor(Qt::white));
+                QCOMPARE(box->cursor().shape(), Qt::ArrowCursor);
+            } else {
+                tags.insert(box->Tag() * 10 + (box->Colour() == Expression() ? 1 : 2));
+                QCOMPARE(labels.size(), 1);
+                QCOMPARE(box->cursor().shape(), Qt::PointingHandCursor);
+                QVERIFY(!labels.front()->testAttribute(Qt::WA_SetCursor));
+            }
+        }
+        QCOMPARE(blanks, 13);
+        QCOMPARE(tags.size(), 12); // each tag once as an expression and once as an answer
+    }
+}
+
+void FormTest::fontsResolveToMetricCompatibleFaces()
+{
+    QCOMPARE(QFontInfo(Find("Label1")->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(Find("Label1")->font().pixelSize(), 19);
+    QCOMPARE(QFontInfo(Find("GB1")->font()).family(), QStringLiteral("Liberation Serif"));
+    QVERIFY(Find("GB1")->font().italic());
+    QVERIFY(Find("Label14")->font().italic());
+    QCOMPARE(Find<QLabel>("Label14")->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));
+    QCOMPARE(Find("BitBtn3")->font().pixelSize(), 19);
+    QCOMPARE(FForm->font().pixelSize(), 11);
+}
+
+void FormTest::theFirstScreenShowsTaskOneFresh()
+{
+    QCOMPARE(Find<QGroupBox>("GB1")->title(), Heading1);
+    QCOMPARE(Find("GB1")->width(), 832);
+    QCOMPARE(Find("GB2")->width(), 0);
+    QCOMPARE(Find("GB3")->width(), 0);
+    QCOMPARE(Find("GroupBox29")->width(), 0);
+    QCOMPARE(Text("Panel1"), QStringLiteral("0"));
+    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    const char* expressionLabels[] = {"Label1", "Label4", "Label5", "Label2", "Label6", "Label3"};
+    const char* expressionTexts[] = {"1,2 * 0,1", "31,4 * 0,1", "0,1 * 0,1", "120,6 * 0,1", "0,4 * 0,1", "28,3 * 0,1"};
+    const char* answerLabels[] = {"Label7", "Label12", "Label9", "Label10", "Label8", "Label11"};
+    const char* answerTexts[] = {"0,12", "3,14", "0,01", "12,06", "0,04", "2,83"};
+    const int answerLefts[] = {55, 65, 50, 60, 45, 55};
+    for (int index = 0; index < 6; ++index) {
+        QCOMPARE(Text(QLatin1String(expressionLabels[index])), QString::fromUtf8(expressionTexts[index]));
+        QCOMPARE(Colour(Find(QLatin1String(expressionLabels[index]))->parentWidget()->objectName()), Expression());
+        QLabel* answer = Find<QLabel>(QLatin1String(answerLabels[index]));
+        QCOMPARE(answer->text(), QString::fromUtf8(answerTexts[index]));
+        QCOMPARE(answer->pos(), QPoint(answerLefts[index], 39));
+        QCOMPARE(answer->width(), answer->fontMetrics().horizontalAdvance(answer->text()));
+        QCOMPARE(Colour(answer->parentWidget()->objectName()), Answer());
+    }
+    QCOMPARE(FForm->State().ActiveTask(), 1);
+    QCOMPARE(FForm->State().SelectedTag(), 0);
+}
+
+void FormTest::cardsPaintTheirColoursExactly()
+{
+    Click("GroupBox1");
+    Click("GroupBox24"); // wrong: red
+    const QImage screen = FForm->grab().toImage();
+    const auto pixel = [&](const char* box) { return screen.pixelColor(InWindow(QLatin1String(box), BesideText)); };
+    QCOMPARE(pixel("GroupBox5"), Expression());
+    QCOMPARE(pixel("GroupBox19"), Answer());
+    QCOMPARE(pixel("GroupBox24"), QColor(Qt::red));
+    QCOMPARE(pixel("GroupBox8"), QColor(Qt::white));
+    QCOMPARE(screen.pixelColor(InWindow(QStringLiteral("GroupBox19"), {3, 3})), Answer()); // above the frame too
+}
+
+void FormTest::theOwlIsLoaded()
+{
+    auto* owl = Find<QLabel>("Image11");
+    const QPixmap picture = owl->pixmap();
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), QSize(67, 78));
+    QCOMPARE(owl->size(), QSize(67, 78));
+    QCOMPARE(picture.toImage().pixelColor(0, 0).alpha(), 0);
+}
+
+void FormTest::aRightMatchSwapsTheColoursAndEmptiesBothCards_data()
+{
+    QTest::addColumn<bool>("onText");
+    QTest::newRow("clicked beside the texts") << false;
+    QTest::newRow("clicked on the texts") << true;
+}
+
+void FormTest::aRightMatchSwapsTheColoursAndEmptiesBothCards()
+{
+    QFETCH(bool, onText);
+    onText ? ClickText("Label1") : Click("GroupBox1");
+    QCOMPARE(FForm->State().SelectedTag(), 1);
+    QCOMPARE(Colour("GroupBox1"), Expression());
+    onText ? ClickText("Label7") : Click("GroupBox19");
+
+    QCOMPARE(Text("Label1"), QString());
+    QCOMPARE(Text("Label7"), QString());
+    QCOMPARE(Colour("GroupBox1"), Answer());
+    QCOMPARE(Colour("GroupBox19"), Expression());
+    QCOMPARE(Text("Panel1"), QStringLiteral("1"));
+    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    // An emptied answer label shrinks to one blank and keeps its left edge.
+    QLabel* answer = Find<QLabel>("Label7");
+    QCOMPARE(answer->geometry(), QRect(55, 39, answer->fontMetrics().horizontalAdvance(QLatin1Char(' ')), 22));
+    QCOMPARE(Colour("GroupBox24"), Answer());
+}
+
+void FormTest::aWrongAnswerTurnsRedAndCountsAnError_data()
+{
+    QTest::addColumn<QString>("selectFirst");
+    QTest::addColumn<bool>("onText");
+    QTest::newRow("nothing selected, beside the text") << QString() << false;
+    QTest::newRow("another card selected, on the text") << QStringLiteral("GroupBox5") << true;
+}
+
+void FormTest::aWrongAnswerTurnsRedAndCountsAnError()
+{
+    QFETCH(QString, selectFirst);
+    QFETCH(bool, onText);
+    if (!selectFirst.isEmpty())
+        Click(selectFirst);
+    onText ? ClickText("Label7") : Click("GroupBox19");
+    QCOMPARE(Colour("GroupBox19"), QColor(Qt::red));
+    QCOMPARE(Text("Label7"), QStringLiteral("0,12"));
+    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
+    QCOMPARE(Text("Panel1"), QStringLiteral("0"));
+}
+
+void FormTest::aDoubleClickOnACardActsOnce()
+{
+    QTest::mouseDClick(FForm->windowHandle(), Qt::LeftButton, {}, InWindow(QStringLiteral("GroupBox19"), BesideText));
+    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
+    QTest::mouseDClick(FForm->windowHandle(), Qt::LeftButton, {}, InWindow(QStringLiteral("Label12"), {5, 5}));
+    QCOMPARE(Text("Panel2"), QStringLiteral("2"));
+}
+
+void FormTest::aPressReleasedElsewhereIsNoClick()
+{
+    QWindow* window = FForm->windowHandle();
+    // On the text, released on the same card beside it.
+    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(QStringLiteral("Label7"), {5, 5}));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(QStringLiteral("GroupBox19"), BesideText));
+    // On one card, released on another.
+    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(QStringLiteral("GroupBox24"), BesideText));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(QStringLiteral("GroupBox21"), BesideText));
+    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    QCOMPARE(Colour("GroupBox19"), Answer());
+    QCOMPARE(Colour("GroupBox24"), Answer());
+    QCOMPARE(Colour("GroupBox21"), Answer());
+    // A right-button click is no click either.
+    QTest::mouseClick(window, Qt::RightButton, {}, InWindow(QStringLiteral("GroupBox19"), BesideText));
+    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+}
+
+void FormTest::aMatchedPairIsOutOfPlayOnScreen()
+{
+    Click("GroupBox1");
+    Click("GroupBox19");
+    Click("GroupBox19");
+    ClickText("Label7");
+    QCOMPARE(Text("Panel1"), QStringLiteral("1"));
+    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    QCOMPARE(Colour("GroupBox19"), Expression());
+    // A matched expression card does not take the selection away.
+    Click("GroupBox5");
+    Click("GroupBox1");
+    Click("GroupBox24");
+    QCOMPARE(Text("Panel1"), QStringLiteral("2"));
+    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+}
+
+void FormTest::theHelpOverlayCoversSomeCardsAndSurvivesTaskButtons()
+{
+    Click("BitBtn1", {15, 15});
+    QCOMPARE(Find("GroupBox29")->width(), 516);
+    QVERIFY(FForm->State().HelpVisible());
+    QCOMPARE(Text("Label15"), HelpText);
+
+    // Expression 4 lies under the overlay: clicking there does not select it.
+    Click("GroupBox3");
+    QCOMPARE(FForm->State().SelectedTag(), 0);
+    // Cards the overlay leaves free still react; answer 1's left edge lies under it.
+    Click("GroupBox1");
+    Click("GroupBox19", {20, 85});
+    QCOMPARE(Text("Panel1"), QStringLiteral("0"));
+    Click("GroupBox19", {100, 85});
+    QCOMPARE(Text("Panel1"), QStringLiteral("1"));
+
+    Click("BitBtn4", {20, 15});
+    QCOMPARE(Find("GroupBox29")->width(), 516);
+    QCOMPARE(Find("GB2")->width(), 832);
+    Click("BitBtn2", {20, 15});
+    QCOMPARE(Find("GroupBox29")->width(), 0);
+    QVERIFY(!FForm->State().HelpVisible());
+    Click("GroupBox33"); // task 2's expression 4, no longer covered
+    QCOMPARE(FForm->State().SelectedTag(), 4);
+}
+
+void FormTest::taskButtonsRestartAndSwitchOnlyTheBoardTheyShow()
+{
+    Click("GroupBox1");
+    Click("GroupBox19");
+    Click("GroupBox24");
+
+    Click("BitBtn4", {20, 15});
+    QCOMPARE(Find("GB1")->width(), 0);
+    QCOMPARE(Find("GB2")->width(), 832);
+    QCOMPARE(Find("GB3")->width(), 0);
+    QCOMPARE(Text("Panel1"), QStringLiteral("0"));
+    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    QCOMPARE(Text("Label21"), QStringLiteral("4,8 *0,01"));
+    QCOMPARE(Text("Label25"), QStringLiteral("0,048"));
+    // The hidden board keeps what it showed until it is started again.
+    QCOMPARE(Text("Label1"), QString());
+    QCOMPARE(Colour("GroupBox24"), QColor(Qt::red));
+
+    Click("BitBtn3", {20, 15});
+    QCOMPARE(Find("GB1")->width(), 832);
+    QCOMPARE(Find("GB2")->width(), 0);
+    QCOMPARE(Text("Label1"), QStringLiteral("1,2 * 0,1"));
+    QCOMPARE(Text("Label7"), QStringLiteral("0,12"));
+    QCOMPARE(Colour("GroupBox1"), Expression());
+    QCOMPARE(Colour("GroupBox19"), Answer());
+    QCOMPARE(Colour("GroupBox24"), Answer());
+    QCOMPARE(FForm->State().SelectedTag(), 0);
+
+    // The task on the board restarts too.
+    Click("GroupBox24");
+    Click("BitBtn3", {20, 15});
+    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    QCOMPARE(Colour("GroupBox24"), Answer());
+}
+
+void FormTest::countersShowPlainDecimalNumbers()
+{
+    for (int click = 0; click < 12; ++click)
+        Click("GroupBox21");
+    QCOMPARE(Text("Panel2"), QStringLiteral("12"));
+    QCOMPARE(Find<QLabel>("Panel2")->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(Find<QLabel>("Panel2")->alignment(), Qt::AlignCenter);
+}
+
+void FormTest::focusStartsOnTheFirstCardAndSpacePressesButtons()
+{
+    QCOMPARE(QApplication::focusWidget(), Find("GroupBox1"));
+    // Cards ignore the keyboard.
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(FForm->windowHandle(), key);
+    QCOMPARE(FForm->State().SelectedTag(), 0);
+    QTest::keyClick(FForm->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Find("BitBtn1"));
+    QTest::keyClick(FForm->windowHandle(), Qt::Key_Space);
+    QCOMPARE(Find("GroupBox29")->width(), 516);
+}
+
+void FormTest::aCardOnABoardHiddenMidClickDoesNotReact()
+{
+    QWindow* window = FForm->windowHandle();
+    const QPoint answer = InWindow(QStringLiteral("GroupBox19"), BesideText);
+    Find("BitBtn4")->setFocus();
+    QTest::mousePress(window, Qt::LeftButton, {}, answer);
+    QTest::keyClick(window, Qt::Key_Space); // task 2 takes the board
+    QTest::mouseRelease(window, Qt::LeftButton, {}, answer);
+    QCOMPARE(Find("GB2")->width(), 832);
+    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    QCOMPARE(Colour("GroupBox19"), Answer());
+}
+
+void FormTest::theExitButtonClosesTheWindow()
+{
+    QVERIFY(FForm->testAttribute(Qt::WA_QuitOnClose));
+    Click("BitBtn6", {20, 15});
+    QVERIFY(!FForm->isVisible());
+}
+
+void FormTest::theAnswerColourStaysVisiblyDistinct_data()
+{
+    QTest::addColumn<QColor>("button");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("light grey theme") << QColor(0xEF, 0xEF, 0xEF) << QColor(0xBF, 0xCD, 0xDB);
+    QTest::newRow("dark theme") << QColor(0x35, 0x35, 0x35) << QColor(0xBF, 0xCD, 0xDB);
+    QTest::newRow("buttons in that very blue") << QColor(0xBF, 0xCD, 0xDB) << QColor();
+    QTest::newRow("buttons close to it") << QColor(0xC4, 0xD0, 0xDC) << QColor();
+}
+
+void FormTest::theAnswerColourStaysVisiblyDistinct()
+{
+    QFETCH(QColor, button);
+    QFETCH(QColor, expected);
+    QPalette palette;
+    palette.setColor(QPalette::Button, button);
+    const QColor answer = InactiveCaptionColour(palette);
+    if (expected.isValid())
+        QCOMPARE(answer, expected);
+    const auto difference = [&](const QColor& other) {
+        return std::abs(answer.red() - other.red()) + std::abs(answer.green() - other.green())
+            + std::abs(answer.blue() - other.blue());
+    };
+    for (const QColor& other : {button, QColor(Qt::white), QColor(Qt::red)})
+        QVERIFY2(difference(other) >= 48, qPrintable(other.name()));
+}
+
+QTEST_MAIN(FormTest)
+#include "FormTest.moc"
