@@ -1,13 +1,42 @@
 #include "TColourBox.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPaintEvent>
 #include <qdrawutil.h>
+
+namespace {
+
+// A box is named by what it shows and nothing else: Qt would otherwise lend an
+// empty box the caption of the group box around it, the task's heading.
+class TColourBoxAccessible : public QAccessibleWidget {
+public:
+    explicit TColourBoxAccessible(QWidget* box)
+        : QAccessibleWidget(box, QAccessible::Grouping)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* ColourBoxAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TColourBox") && object->isWidgetType())
+        return new TColourBoxAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 TColourBox::TColourBox(QWidget* parent, int tag)
     : QGroupBox(parent)
     , FTag(tag)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(ColourBoxAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

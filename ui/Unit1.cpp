@@ -121,6 +121,9 @@ TForm1::TForm1(QWidget* parent)
         connect(Control<QPushButton>(name), &QPushButton::clicked, this, handler);
     FDoneCounter = Control<QLabel>("Panel1");
     FErrorCounter = Control<QLabel>("Panel2");
+    // A screen reader names each counter by the caption above it and reads the count beside.
+    FDoneCounter->setAccessibleName(Control<QLabel>("Label16")->text());
+    FErrorCounter->setAccessibleName(Control<QLabel>("Label17")->text());
     FHelp = Control<QGroupBox>("GroupBox29");
 
     FormCreate();
@@ -352,6 +355,7 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
     const QString text = Text(state.Text);
     if (card.Label->text() != text) {
         card.Label->setText(text);
+        card.Box->setAccessibleName(text);
         if (sizeToText) {
             // An empty label keeps the width of one blank, as a text of its own.
             const int width = card.Label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
@@ -373,8 +377,11 @@ void TForm1::ShowBoard()
 
 void TForm1::ShowCounters()
 {
-    FDoneCounter->setText(QString::number(FState.DoneCount()));
-    FErrorCounter->setText(QString::number(FState.ErrorCount()));
+    for (const auto& [counter, count] : {std::pair{FDoneCounter, FState.DoneCount()}, std::pair{FErrorCounter, FState.ErrorCount()}}) {
+        const QString text = QString::number(count);
+        counter->setText(text);
+        counter->setAccessibleDescription(text);
+    }
 }
 
 void TForm1::ShowHelpState()

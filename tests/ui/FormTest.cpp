@@ -1,6 +1,7 @@
 #include "TColourBox.h"
 #include "Unit1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -53,6 +54,7 @@ private slots:
     void focusStartsOnTheFirstCardAndSpacePressesButtons();
     void aCardOnABoardHiddenMidClickDoesNotReact();
     void theExitButtonClosesTheWindow();
+    void screenReadersHearWhatTheCardsAndCountersShow();
     void theAnswerColourStaysVisiblyDistinct_data();
     void theAnswerColourStaysVisiblyDistinct();
 
@@ -466,6 +468,31 @@ void FormTest::theExitButtonClosesTheWindow()
     QVERIFY(FForm->testAttribute(Qt::WA_QuitOnClose));
     Click("BitBtn6", {20, 15});
     QVERIFY(!FForm->isVisible());
+}
+
+void FormTest::screenReadersHearWhatTheCardsAndCountersShow()
+{
+    const auto name = [&](const char* control) {
+        return QAccessible::queryAccessibleInterface(Find(QLatin1String(control)))->text(QAccessible::Name);
+    };
+    QCOMPARE(name("GroupBox1"), QStringLiteral("1,2 * 0,1"));
+    QCOMPARE(name("Label1"), QStringLiteral("1,2 * 0,1"));
+    QCOMPARE(name("GroupBox19"), QStringLiteral("0,12"));
+    QCOMPARE(name("GroupBox8"), QString());
+    QCOMPARE(name("GroupBox36"), QStringLiteral("7,5 * 0,01")); // a hidden board's card
+    QCOMPARE(name("Panel1"), QStringLiteral("выполнено"));
+    QCOMPARE(name("Panel2"), QStringLiteral("ошибки"));
+    QCOMPARE(name("BitBtn3"), QStringLiteral("задание 1"));
+    QCOMPARE(name("BitBtn6"), QStringLiteral("выход"));
+
+    Click("GroupBox1");
+    Click("GroupBox19");
+    Click("GroupBox24");
+    QCOMPARE(name("GroupBox1"), QString());
+    QCOMPARE(name("GroupBox19"), QString());
+    QCOMPARE(name("Label7"), QString());
+    QCOMPARE(QAccessible::queryAccessibleInterface(Find("Panel1"))->text(QAccessible::Description), QStringLiteral("1"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Find("Panel2"))->text(QAccessible::Description), QStringLiteral("1"));
 }
 
 void FormTest::theAnswerColourStaysVisiblyDistinct_data()
