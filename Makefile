@@ -4,7 +4,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test package clean
+.PHONY: all build run test test-asan soak package bench clean
 
 all: build
 
@@ -25,10 +25,28 @@ test:
 	cmake --build $(BUILD) --parallel
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $$(nproc)
 
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan:
+	@scripts/install-packages build run test
+	@test -f build-asan/CMakeCache.txt || cmake --preset asan
+	cmake --build build-asan --parallel
+	ctest --preset asan --parallel $$(nproc)
+
+# The random-input run at length: 100 seeds of 10,000 events each.
+soak: build
+	TARVIK_RANDOM_SEEDS=100 TARVIK_RANDOM_EVENTS=10000 QT_QPA_PLATFORM=offscreen $(BUILD)/tests/ui/random_input_tests
+
 # A .deb in build/, for `sudo apt install ./build/tarvik_*.deb`.
 package: build
 	@scripts/install-packages package
 	cd $(BUILD) && cpack
 
+# Start-up, click and drill figures, printed; built apart with optimisation.
+bench:
+	@scripts/install-packages build run test bench
+	@$(MAKE) --no-print-directory BUILD=build-bench CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=ON" build-bench/CMakeCache.txt
+	cmake --build build-bench --parallel
+	bench/run build-bench
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-bench
