@@ -4,7 +4,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-asan soak package bench clean
+.PHONY: all build run test test-asan soak memcheck package bench clean
 
 all: build
 
@@ -35,6 +35,11 @@ test-asan:
 # The random-input run at length: 100 seeds of 10,000 events each.
 soak: build
 	TARVIK_RANDOM_SEEDS=100 TARVIK_RANDOM_EVENTS=10000 QT_QPA_PLATFORM=offscreen $(BUILD)/tests/ui/random_input_tests
+
+# valgrind memcheck of the real program: start, clicks, exit.
+memcheck: build
+	@scripts/install-packages test memcheck
+	scripts/memcheck $(BUILD)/tarvik
 
 # A .deb in build/, for `sudo apt install ./build/tarvik_*.deb`.
 package: build
