@@ -40,6 +40,7 @@ private slots:
     void fontsResolveToMetricCompatibleFaces();
     void theFirstScreenShowsTaskOneFresh();
     void cardsPaintTheirColoursExactly();
+    void theHelpTextShowsTwoLinesWithNoStrayGlyph();
     void theOwlIsLoaded();
     void aRightMatchSwapsTheColoursAndEmptiesBothCards_data();
     void aRightMatchSwapsTheColoursAndEmptiesBothCards();
@@ -265,6 +266,20 @@ void FormTest::cardsPaintTheirColoursExactly()
     QCOMPARE(screen.pixelColor(InWindow(QStringLiteral("GroupBox19"), {3, 3})), Answer()); // above the frame too
 }
 
+void FormTest::theHelpTextShowsTwoLinesWithNoStrayGlyph()
+{
+    Click("BitBtn1", {15, 15});
+    auto* help = Find<QLabel>("Label15");
+    QLabel plain(QString(help->text()).replace(QLatin1String("\r\n"), QLatin1String("\n")), help->parentWidget());
+    plain.setGeometry(help->geometry());
+    plain.setFont(help->font());
+    plain.setWordWrap(true);
+    plain.setAlignment(help->alignment());
+    plain.setTextFormat(Qt::PlainText);
+    QCOMPARE(help->grab().toImage(), plain.grab().toImage());
+    QVERIFY(help->text().startsWith(QStringLiteral("     При")));
+}
+
 void FormTest::theOwlIsLoaded()
 {
     auto* owl = Find<QLabel>("Image11");
@@ -444,10 +459,23 @@ void FormTest::focusStartsOnTheFirstCardAndSpacePressesButtons()
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
         QTest::keyClick(FForm->windowHandle(), key);
     QCOMPARE(FForm->State().SelectedTag(), 0);
-    QTest::keyClick(FForm->windowHandle(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Find("BitBtn1"));
+    // Tab walks the buttons in the side panel's order, then the help box's.
+    for (const char* button : {"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn2", "BitBtn1"}) {
+        QTest::keyClick(FForm->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Find(QLatin1String(button)));
+    }
     QTest::keyClick(FForm->windowHandle(), Qt::Key_Space);
     QCOMPARE(Find("GroupBox29")->width(), 516);
+
+    // Coming back to the window later leaves the focus where the pupil put it.
+    Find("BitBtn4")->setFocus();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    FForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+    QCOMPARE(QApplication::focusWidget(), Find("BitBtn4"));
 }
 
 void FormTest::aCardOnABoardHiddenMidClickDoesNotReact()
