@@ -34,7 +34,7 @@ test-asan:
 
 # The random-input run at length: 100 seeds of 10,000 events each.
 soak: build
-	TARVIK_RANDOM_SEEDS=100 TARVIK_RANDOM_EVENTS=10000 QT_QPA_PLATFORM=offscreen $(BUILD)/tests/ui/random_input_tests
+	TARVIK_RANDOM_SEEDS=100 TARVIK_RANDOM_EVENTS=10000 QTEST_FUNCTION_TIMEOUT=3600000 QT_QPA_PLATFORM=offscreen $(BUILD)/tests/ui/random_input_tests
 
 # valgrind memcheck of the real program: start, clicks, exit.
 memcheck: build

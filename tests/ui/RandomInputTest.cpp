@@ -34,7 +34,10 @@ class RandomInputTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void randomInputNeverBreaksTheWindowOrTheRules_data();
     void randomInputNeverBreaksTheWindowOrTheRules();
+    void cleanup();
+    void cleanupTestCase();
 
 private:
     void StartWindow();
@@ -45,6 +48,11 @@ private:
     std::unique_ptr<TForm1> FForm;
     QList<QWidget*> FTargets; // every named control but the exit button
     QRect FExitButton;
+    long long FEvents = 0;
+    long long FMatches = 0; // with the errors, shows the input reaches the rules, not just the blanks
+    long long FErrors = 0;
+    int FSeeds = 0;
+    int FFailedSeeds = 0;
 };
 
 void RandomInputTest::StartWindow()
@@ -178,27 +186,42 @@ QString RandomInputTest::BrokenInvariant() const
     return {};
 }
 
+void RandomInputTest::randomInputNeverBreaksTheWindowOrTheRules_data()
+{
+    QTest::addColumn<int>("seed");
+    const int seeds = Setting("TARVIK_RANDOM_SEEDS", 8);
+    for (int seed = 1; seed <= seeds; ++seed)
+        QTest::addRow("seed %d", seed) << seed;
+}
+
 void RandomInputTest::randomInputNeverBreaksTheWindowOrTheRules()
 {
-    const int seeds = Setting("TARVIK_RANDOM_SEEDS", 8);
+    QFETCH(int, seed);
     const int events = Setting("TARVIK_RANDOM_EVENTS", 1000);
-    long long matches = 0, errors = 0; // shows the input reaches the rules, not just the blanks
-    for (int seed = 1; seed <= seeds; ++seed) {
-        StartWindow();
-        std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-        for (int event = 1; event <= events; ++event) {
-            const int done = FForm->State().DoneCount();
-            const int wrong = FForm->State().ErrorCount();
-            SendRandomEvent(random);
-            matches += FForm->State().DoneCount() > done ? 1 : 0;
-            errors += FForm->State().ErrorCount() > wrong ? 1 : 0;
-            const QString broken = BrokenInvariant();
-            QVERIFY2(broken.isEmpty(),
-                     qPrintable(QStringLiteral("seed %1, event %2: %3").arg(seed).arg(event).arg(broken)));
-        }
+    StartWindow();
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    for (int event = 1; event <= events; ++event) {
+        const int done = FForm->State().DoneCount();
+        const int wrong = FForm->State().ErrorCount();
+        SendRandomEvent(random);
+        FMatches += FForm->State().DoneCount() > done ? 1 : 0;
+        FErrors += FForm->State().ErrorCount() > wrong ? 1 : 0;
+        ++FEvents;
+        const QString broken = BrokenInvariant();
+        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("seed %1, event %2: %3").arg(seed).arg(event).arg(broken)));
     }
-    qInfo("random input: %d seeds x %d events = %lld events, %lld right matches, %lld errors, 0 failures",
-          seeds, events, static_cast<long long>(seeds) * events, matches, errors);
+}
+
+void RandomInputTest::cleanup()
+{
+    ++FSeeds;
+    FFailedSeeds += QTest::currentTestFailed() ? 1 : 0;
+}
+
+void RandomInputTest::cleanupTestCase()
+{
+    qInfo("random input: %d seeds, %lld events, %lld right matches, %lld errors counted, %d failures",
+          FSeeds, FEvents, FMatches, FErrors, FFailedSeeds);
 }
 
 QTEST_MAIN(RandomInputTest)
