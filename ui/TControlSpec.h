@@ -1,11 +1,9 @@
 #pragma once
 
-#include "TExerciseSet.h"
-
 #include <QRect>
 
 enum class TControlKind {
-    TaskPanel, // a task's board, built from the exercise tables; the n-th one holds task n
+    TaskPanel, // a task's board with its heading, built from the exercise tables; the n-th one holds task n
     Box,       // a captionless group box in the style's look
     Overlay,   // the help box, painted white over the boards
     Label,     // plain text sized to its caption
@@ -37,7 +35,7 @@ constexpr int OverlayWidth = 516;
 
 // In creation order, which is also the stacking and keyboard order.
 inline constexpr TControlSpec WindowControls[] = {
-    {TControlKind::TaskPanel, "GB1", "", {8, 28, TaskPanelWidth, 540}, TaskSet(1).Heading.data(), TFontRole::Heading},
+    {TControlKind::TaskPanel, "GB1", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading},
     {TControlKind::Box, "GroupBox27", "", {846, 38, 185, 530}},
     {TControlKind::Box, "GroupBox28", "GroupBox27", {8, 14, 169, 100}},
     {TControlKind::Label, "Label13", "GroupBox28", {8, 8, 0, 0}, "справка"},
@@ -53,8 +51,8 @@ inline constexpr TControlSpec WindowControls[] = {
     {TControlKind::Button, "BitBtn4", "GroupBox27", {8, 352, 169, 30}, "задание 2"},
     {TControlKind::Button, "BitBtn5", "GroupBox27", {8, 384, 169, 30}, "задание 3"},
     {TControlKind::Button, "BitBtn6", "GroupBox27", {8, 488, 169, 30}, "выход"},
-    {TControlKind::TaskPanel, "GB2", "", {8, 28, TaskPanelWidth, 540}, TaskSet(2).Heading.data(), TFontRole::Heading},
-    {TControlKind::TaskPanel, "GB3", "", {8, 28, TaskPanelWidth, 540}, TaskSet(3).Heading.data(), TFontRole::Heading},
+    {TControlKind::TaskPanel, "GB2", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading},
+    {TControlKind::TaskPanel, "GB3", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading},
     {TControlKind::Overlay, "GroupBox29", "", {16, 154, OverlayWidth, 304}},
     {TControlKind::Label, "Label14", "GroupBox29", {8, 8, 0, 0}, "справка", TFontRole::HelpTitle},
     {TControlKind::WrapLabel, "Label15", "GroupBox29", {16, 56, 468, 110},

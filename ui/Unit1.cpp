@@ -58,12 +58,12 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The tag of the card a box or its text label belongs to.
 QRect CellGeometry(TBoardCell cell)
 {
     return {{CellLeft + CellPitchX * cell.Column, CellTop + CellPitchY * cell.Row}, CellSize};
 }
 
+// The tag of the card a box or its text label belongs to.
 int CardTag(QWidget* control)
 {
     auto* box = qobject_cast<TColourBox*>(control);
