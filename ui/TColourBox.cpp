@@ -7,8 +7,10 @@
 
 namespace {
 
-// A box is named by what it shows and nothing else: Qt would otherwise lend an
-// empty box the caption of the group box around it, the task's heading.
+constexpr int CaptionLeft = 8;
+
+// A box is named by what it shows, or by its caption: Qt would otherwise lend
+// an empty card the caption of the group box around it, the task's heading.
 class TColourBoxAccessible : public QAccessibleWidget {
 public:
     explicit TColourBoxAccessible(QWidget* box)
@@ -18,7 +20,10 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(kind);
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        const QString name = widget()->accessibleName();
+        return name.isEmpty() ? static_cast<const QGroupBox*>(widget())->title() : name;
     }
 };
 
@@ -31,8 +36,8 @@ QAccessibleInterface* ColourBoxAccessible(const QString& className, QObject* obj
 
 } // namespace
 
-TColourBox::TColourBox(QWidget* parent, int tag)
-    : QGroupBox(parent)
+TColourBox::TColourBox(QWidget* parent, int tag, const QString& caption)
+    : QGroupBox(caption, parent)
     , FTag(tag)
 {
     static const bool accessibleInstalled = (QAccessible::installFactory(ColourBoxAccessible), true);
@@ -52,7 +57,14 @@ void TColourBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), FColour);
-    // The frame starts half a text line down, where a caption would sit.
+    // The frame runs through the middle of the caption's line, caption or not.
     const int frameTop = fontMetrics().height() / 2 - 1;
     qDrawShadeRect(&painter, rect().adjusted(0, frameTop, 0, 0), palette(), true, 1);
+    if (title().isEmpty())
+        return;
+    // The caption sits on the frame's top edge, on the box's own colour.
+    const QRect caption(CaptionLeft, 0, fontMetrics().horizontalAdvance(title()), fontMetrics().height());
+    painter.fillRect(caption, FColour);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
 }

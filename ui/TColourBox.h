@@ -3,14 +3,15 @@
 #include <QColor>
 #include <QGroupBox>
 
-// A captionless group box that paints its own background in one colour and an
-// etched frame over it. The style's group-box panel would tint the colour, and
-// a card must show its colour exactly, text area included.
+// A group box that paints its own background in one colour, an etched frame
+// and its caption, if any. The style's group-box panel would tint the colour,
+// and a card must show its colour exactly, text area included; the plain
+// painting also keeps the large boxes cheap to draw.
 class TColourBox : public QGroupBox {
     Q_OBJECT
 
 public:
-    explicit TColourBox(QWidget* parent, int tag = 0);
+    explicit TColourBox(QWidget* parent, int tag = 0, const QString& caption = {});
 
     int Tag() const { return FTag; } // the pair a card belongs to; 0 for a blank
     QColor Colour() const { return FColour; }

@@ -4,8 +4,7 @@
 
 enum class TControlKind {
     TaskPanel, // a task's board with its heading, built from the exercise tables; the n-th one holds task n
-    Box,       // a captionless group box in the style's look
-    Overlay,   // the help box, painted white over the boards
+    Box,       // a captionless group box, white like the window
     Label,     // plain text sized to its caption
     WrapLabel, // plain text in a fixed box, wrapped
     Counter,   // white framed box showing a number
@@ -31,6 +30,7 @@ struct TControlSpec {
 };
 
 constexpr int TaskPanelWidth = 832;
+constexpr const char* HelpBoxName = "GroupBox29";
 constexpr int OverlayWidth = 516;
 
 // In creation order, which is also the stacking and keyboard order.
@@ -53,7 +53,7 @@ inline constexpr TControlSpec WindowControls[] = {
     {TControlKind::Button, "BitBtn6", "GroupBox27", {8, 488, 169, 30}, "выход"},
     {TControlKind::TaskPanel, "GB2", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading},
     {TControlKind::TaskPanel, "GB3", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading},
-    {TControlKind::Overlay, "GroupBox29", "", {16, 154, OverlayWidth, 304}},
+    {TControlKind::Box, "GroupBox29", "", {16, 154, OverlayWidth, 304}},
     {TControlKind::Label, "Label14", "GroupBox29", {8, 8, 0, 0}, "справка", TFontRole::HelpTitle},
     {TControlKind::WrapLabel, "Label15", "GroupBox29", {16, 56, 468, 110},
      "     При выполнении работы следует нажать на фигуру с выражением задания и затем на фигуру с ответом. \r\n"

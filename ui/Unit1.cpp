@@ -124,7 +124,7 @@ TForm1::TForm1(QWidget* parent)
     // A screen reader names each counter by the caption above it and reads the count beside.
     FDoneCounter->setAccessibleName(Control<QLabel>("Label16")->text());
     FErrorCounter->setAccessibleName(Control<QLabel>("Label17")->text());
-    FHelp = Control<QGroupBox>("GroupBox29");
+    FHelp = Control<QGroupBox>(HelpBoxName);
 
     FormCreate();
 }
@@ -161,9 +161,6 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
         break;
     }
     case TControlKind::Box:
-        control = new QGroupBox(parent);
-        break;
-    case TControlKind::Overlay:
         control = new TColourBox(parent);
         break;
     case TControlKind::Label:
@@ -207,10 +204,12 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
         break;
     }
     }
-    if (spec.Kind != TControlKind::Box && spec.Kind != TControlKind::Overlay)
+    if (spec.Kind != TControlKind::Box)
         control->setFont(FontFor(spec.Font));
     control->setGeometry(spec.Geometry);
-    if (spec.Geometry.size().isNull())
+    // Text in the hidden help box is measured when the box first opens, so its
+    // italic face is loaded only for a pupil who asks for help.
+    if (spec.Geometry.size().isNull() && parent->objectName() != QLatin1String(HelpBoxName))
         control->resize(control->sizeHint());
     return control;
 }
@@ -220,7 +219,7 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
     const TExerciseSet& exercises = TaskSet(task);
     const TBoardNames& names = BoardNames[static_cast<std::size_t>(task - 1)];
     TBoardControls& board = FBoards[static_cast<std::size_t>(task - 1)];
-    board.Panel = new QGroupBox(Text(exercises.Heading), parent);
+    board.Panel = new TColourBox(parent, 0, Text(exercises.Heading));
     std::size_t blank = 0;
     for (int row = 0; row < BoardSize; ++row) {
         for (int column = 0; column < BoardSize; ++column) {
@@ -387,4 +386,10 @@ void TForm1::ShowCounters()
 void TForm1::ShowHelpState()
 {
     FHelp->resize(FState.HelpVisible() ? OverlayWidth : 0, FHelp->height());
+    if (!FState.HelpVisible())
+        return;
+    for (QWidget* control : FHelp->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->size().isNull())
+            control->resize(control->sizeHint());
+    }
 }

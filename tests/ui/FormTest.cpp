@@ -387,6 +387,7 @@ void FormTest::theHelpOverlayCoversSomeCardsAndSurvivesTaskButtons()
     QCOMPARE(Find("GroupBox29")->width(), 516);
     QVERIFY(FForm->State().HelpVisible());
     QCOMPARE(Text("Label15"), HelpText);
+    QCOMPARE(Find("Label14")->geometry(), QRect(QPoint(8, 8), Find("Label14")->sizeHint()));
 
     // Expression 4 lies under the overlay: clicking there does not select it.
     Click("GroupBox3");
