@@ -1,7 +1,8 @@
 // startup_bench PROBE PAIRS LABEL: starts the probe on the form and on the
 // floor window in turn, PAIRS times each, and prints two rows for LABEL: the
-// median and least time to the first frame, and the median peak memory. The
-// platform is whatever the environment selects (QT_QPA_PLATFORM, DISPLAY).
+// median and least time to the first frame, the median of the pairs' ratios,
+// and the median peak memory. The platform is whatever the environment
+// selects (QT_QPA_PLATFORM, DISPLAY).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -139,6 +140,12 @@ int main(int argc, char* argv[])
         }
     }
 
+    // Each pair ran back to back, so its own ratio is the least disturbed by
+    // the machine's slow spells; the median of those is the figure.
+    std::vector<double> ratios;
+    for (std::size_t pair = 0; pair < formTimes.size(); ++pair)
+        ratios.push_back(formTimes[pair] / floorTimes[pair]);
+    const double ratio = Median(ratios);
     const double formTime = Median(formTimes);
     const double floorTime = Median(floorTimes);
     const double formPeak = Median(formMemory);
@@ -154,7 +161,7 @@ int main(int argc, char* argv[])
                     goal.c_str());
     };
     row("start-up (ms), " + label, cell("%.1f (min %.1f)", formTime, Least(formTimes)),
-        cell("%.1f (min %.1f)", floorTime, Least(floorTimes)), cell("x%.2f", formTime / floorTime),
+        cell("%.1f (min %.1f)", floorTime, Least(floorTimes)), cell("x%.2f", ratio),
         cell("<= x%.2f", StartUpGoal));
     row("peak RSS (MiB), " + label, cell("%.1f", formPeak), cell("%.1f", floorPeak),
         cell("%+.1f", formPeak - floorPeak), cell("<= +%.0f", MemoryGoalMiB));
