@@ -70,7 +70,8 @@ xs_find_window() {
 wait_for_window() {
     XS_WINDOW=""
     if ! xs_poll "${2:-30}" xs_find_window "$1"; then
-        echo "not ok - no window titled /$1/ appeared within ${2:-30} s"
+        echo "not ok - no window titled /$1/ appeared within ${2:-30} s; the program said:"
+        sed -n '1,40s/^/    /p' "$XS_DIR/program.log"
         return 1
     fi
 }
