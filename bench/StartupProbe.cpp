@@ -4,6 +4,7 @@
 // Both windows live in this one executable, so loading costs them alike and
 // the difference between them is what the form itself does.
 
+#include "TControlSpec.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -37,8 +38,6 @@ namespace {
 constexpr const char* SpawnedAtVariable = "TARVIK_SPAWNED_AT_NS";
 
 constexpr QSize ClientSize{1037, 573};
-constexpr int FontPixels = 19;
-constexpr int FormFontPixels = 11;
 
 std::int64_t Now(clockid_t clock)
 {
@@ -78,15 +77,6 @@ long PeakResidentKiB()
     return -1;
 }
 
-QFont Font(const QString& family, QFont::StyleHint hint, int pixels, bool italic)
-{
-    QFont font(family);
-    font.setStyleHint(hint);
-    font.setPixelSize(pixels);
-    font.setItalic(italic);
-    return font;
-}
-
 QPalette WhiteWindow(QPalette palette)
 {
     palette.setColor(QPalette::Window, Qt::white);
@@ -103,11 +93,11 @@ std::unique_ptr<QWidget> BuildFloor()
     window->setFixedSize(ClientSize);
     window->setPalette(WhiteWindow(window->palette()));
     window->setAutoFillBackground(true);
-    window->setFont(Font(QStringLiteral("MS Sans Serif"), QFont::SansSerif, FormFontPixels, false));
-    const QFont arial = Font(QStringLiteral("Arial"), QFont::SansSerif, FontPixels, false);
+    window->setFont(FontFor(TFontRole::Form));
+    const QFont arial = FontFor(TFontRole::Normal);
 
     auto* board = new QGroupBox(QStringLiteral("Умножение десятичных дробей (задание 1)"), window.get());
-    board->setFont(Font(QStringLiteral("Times New Roman"), QFont::Serif, FontPixels, true));
+    board->setFont(FontFor(TFontRole::Heading));
     board->setGeometry(8, 28, 832, 540);
 
     auto* caption = new QLabel(QStringLiteral("выполнено"), window.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
 
 enum class TControlKind {
@@ -16,7 +17,11 @@ enum class TFontRole {
     Normal,    // Arial 19 px
     HelpTitle, // Arial 19 px italic, maroon
     Heading,   // Times New Roman 19 px italic
+    Form,      // MS Sans Serif 11 px, the window's own
 };
+
+// The face of a font role; fontconfig stands in the nearest face it has.
+QFont FontFor(TFontRole role);
 
 // One control of the window's fixed layout. Geometry is relative to the parent;
 // a zero size means "sized to the content".

@@ -30,8 +30,6 @@ constexpr int CardTextTop = 39;
 constexpr int CardTextHeight = 22;
 constexpr int ExpressionTextWidth = 161;
 
-constexpr int FontPixels = 19;
-constexpr int FormFontPixels = 11;
 constexpr QColor Maroon{0x80, 0x00, 0x00};
 
 // Light steel blue, as common desktop schemes paint an inactive title bar.
@@ -42,15 +40,6 @@ constexpr int VisibleDifference = 48; // summed over the three channels
 int Difference(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
-QFont FontFor(TFontRole role)
-{
-    QFont font(role == TFontRole::Heading ? QStringLiteral("Times New Roman") : QStringLiteral("Arial"));
-    font.setStyleHint(role == TFontRole::Heading ? QFont::Serif : QFont::SansSerif);
-    font.setPixelSize(FontPixels);
-    font.setItalic(role != TFontRole::Normal);
-    return font;
 }
 
 QString Text(std::string_view text)
@@ -104,10 +93,7 @@ TForm1::TForm1(QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setStyleHint(QFont::SansSerif);
-    formFont.setPixelSize(FormFontPixels);
-    setFont(formFont);
+    setFont(FontFor(TFontRole::Form));
 
     BuildControls();
     connect(FExpressionClicks, &TClickFilter::Clicked, this, &TForm1::ExpressionCardClick);
