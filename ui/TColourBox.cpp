@@ -45,11 +45,18 @@ TColourBox::TColourBox(QWidget* parent, int tag, const QString& caption)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TColourBox::SetColour(const QColor& colour)
+void TColourBox::SetColour(const TColourPair& colours)
 {
-    if (colour == FColour)
+    // Set even where it agrees with the inherited text colour, which the window may change.
+    if (colours.Text != FText) {
+        FText = colours.Text;
+        QPalette text = palette();
+        text.setColor(QPalette::WindowText, colours.Text);
+        setPalette(text);
+    }
+    if (colours.Background == FColour)
         return;
-    FColour = colour;
+    FColour = colours.Background;
     update();
 }
 

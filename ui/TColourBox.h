@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TColourScheme.h"
+
 #include <QColor>
 #include <QGroupBox>
 
@@ -15,7 +17,8 @@ public:
 
     int Tag() const { return FTag; } // the pair a card belongs to; 0 for a blank
     QColor Colour() const { return FColour; }
-    void SetColour(const QColor& colour);
+    // The box's colour and that of the texts on it, its caption and its label.
+    void SetColour(const TColourPair& colours);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,4 +26,5 @@ protected:
 private:
     int FTag;
     QColor FColour = Qt::white;
+    QColor FText;
 };

@@ -4,6 +4,7 @@
 #include "TColourBox.h"
 #include "TControlSpec.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHash>
@@ -30,18 +31,6 @@ constexpr int CardTextTop = 39;
 constexpr int CardTextHeight = 22;
 constexpr int ExpressionTextWidth = 161;
 
-constexpr QColor Maroon{0x80, 0x00, 0x00};
-
-// Light steel blue, as common desktop schemes paint an inactive title bar.
-constexpr QColor DefaultInactiveCaption{0xBF, 0xCD, 0xDB};
-constexpr QColor DarkerInactiveCaptions[] = {{0x9D, 0xB4, 0xCB}, {0x6F, 0x8C, 0xAD}};
-constexpr int VisibleDifference = 48; // summed over the three channels
-
-int Difference(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -64,38 +53,21 @@ int CardTag(QWidget* control)
 
 } // namespace
 
-QColor InactiveCaptionColour(const QPalette& palette)
-{
-    const QColor avoid[] = {palette.color(QPalette::Button), Qt::white, Qt::red};
-    const auto distinct = [&](const QColor& candidate) {
-        return std::all_of(std::begin(avoid), std::end(avoid),
-                           [&](const QColor& other) { return Difference(candidate, other) >= VisibleDifference; });
-    };
-    if (distinct(DefaultInactiveCaption))
-        return DefaultInactiveCaption;
-    for (const QColor& candidate : DarkerInactiveCaptions) {
-        if (distinct(candidate))
-            return candidate;
-    }
-    return std::end(DarkerInactiveCaptions)[-1];
-}
-
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    , FScheme(QApplication::palette(this))
     , FExpressionClicks(new TClickFilter(this))
     , FAnswerClicks(new TClickFilter(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
     setFixedSize(ClientSize);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
     setAutoFillBackground(true);
     setFont(FontFor(TFontRole::Form));
 
     BuildControls();
+    ApplyScheme();
     connect(FExpressionClicks, &TClickFilter::Clicked, this, &TForm1::ExpressionCardClick);
     connect(FAnswerClicks, &TClickFilter::Clicked, this, &TForm1::AnswerCardClick);
     const std::pair<const char*, void (TForm1::*)()> buttons[] = {
@@ -135,6 +107,25 @@ void TForm1::BuildControls()
     }
 }
 
+// Every colour group alike: a theme's dimmed text for an inactive window could
+// fall below the contrast that the active one reaches.
+void TForm1::ApplyScheme()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, FScheme.Window().Background);
+    colours.setColor(QPalette::WindowText, FScheme.Window().Text);
+    colours.setColor(QPalette::ButtonText, FScheme.Button().Text);
+    setPalette(colours);
+    for (const TControlSpec& spec : WindowControls) {
+        if (spec.Font != TFontRole::HelpTitle)
+            continue;
+        auto* title = Control<QWidget>(spec.Name);
+        QPalette titleColours = title->palette();
+        titleColours.setColor(QPalette::WindowText, FScheme.HelpTitle());
+        title->setPalette(titleColours);
+    }
+}
+
 QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
 {
     const QString text = QString::fromUtf8(spec.Text);
@@ -167,11 +158,6 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
             white.setColor(QPalette::Window, Qt::white);
             label->setPalette(white);
             label->setAutoFillBackground(true);
-        }
-        if (spec.Font == TFontRole::HelpTitle) {
-            QPalette maroon = label->palette();
-            maroon.setColor(QPalette::WindowText, Maroon);
-            label->setPalette(maroon);
         }
         control = label;
         break;
@@ -258,16 +244,6 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     return card;
 }
 
-QColor TForm1::ColourOf(TCardColour colour) const
-{
-    switch (colour) {
-    case TCardColour::ExpressionColour: return palette().color(QPalette::Button);
-    case TCardColour::AnswerColour: return InactiveCaptionColour(palette());
-    case TCardColour::ErrorColour: return Qt::red;
-    }
-    return Qt::red;
-}
-
 void TForm1::FormCreate()
 {
     move(WindowPosition);
@@ -347,7 +323,7 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
             card.Label->resize(width, CardTextHeight);
         }
     }
-    card.Box->SetColour(ColourOf(state.Colour));
+    card.Box->SetColour(FScheme.Card(state.Colour));
 }
 
 void TForm1::ShowBoard()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TBoardNames.h"
+#include "TColourScheme.h"
 #include "TDrillState.h"
 #include "TExerciseSet.h"
 
@@ -15,11 +16,6 @@ class TClickFilter;
 class TColourBox;
 struct TControlSpec;
 
-// The system colour that marks an unmatched answer card. Qt's palette has no
-// inactive-caption role, so this is the common desktop default, moved away
-// from the palette's button colour if a theme happens to make the two alike.
-QColor InactiveCaptionColour(const QPalette& palette);
-
 // The program's one window: a view of the drill state. Each click becomes one
 // drill operation, and then the window shows the state.
 class TForm1 : public QWidget {
@@ -30,7 +26,8 @@ public:
 
     const TDrillState& State() const { return FState; }
     // The colour a card of the given role shows on screen.
-    QColor ColourOf(TCardColour colour) const;
+    QColor ColourOf(TCardColour colour) const { return FScheme.Card(colour).Background; }
+    const TColourScheme& Scheme() const { return FScheme; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -47,6 +44,7 @@ private:
     };
 
     void BuildControls();
+    void ApplyScheme();
     QWidget* BuildControl(const TControlSpec& spec, QWidget* parent);
     QGroupBox* BuildTaskPanel(int task, QWidget* parent);
     TCardControls BuildCard(QGroupBox* panel, TCardRole role, const TExercisePair& pair, TCardName name);
@@ -69,6 +67,7 @@ private:
     void ShowCounters();
     void ShowHelpState();
 
+    TColourScheme FScheme;
     TDrillState FState;
     std::array<TBoardControls, TaskCount> FBoards{};
     TClickFilter* FExpressionClicks = nullptr;
