@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QGroupBox>
 
+class QPainter;
+
 // A group box that paints its own background in one colour, an etched frame
 // and its caption, if any. The style's group-box panel would tint the colour,
 // and a card must show its colour exactly, text area included; the plain
@@ -24,6 +26,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void DrawEtchedFrame(QPainter& painter, const QRect& frame) const;
+
     int FTag;
     QColor FColour = Qt::white;
     QColor FText;
