@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <cstdlib>
 #include <utility>
 
@@ -21,6 +23,9 @@ namespace {
 
 constexpr QPoint WindowPosition{130, 60};
 constexpr QSize ClientSize{1037, 573};
+// The frame is not known before the window is first shown; this has room for
+// the title bars of the common desktops.
+constexpr QMargins AssumedFrame{8, 40, 8, 8};
 
 constexpr int CellLeft = 8;
 constexpr int CellTop = 24;
@@ -51,20 +56,32 @@ int CardTag(QWidget* control)
     return box->Tag();
 }
 
+// The fit on the screen that holds the window's place, or else the main one.
+TScreenFit FitOnScreen()
+{
+    const QScreen* screen = QGuiApplication::screenAt(WindowPosition);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {WindowPosition, 1};
+    return TScreenFit::For(screen->availableGeometry(), ClientSize, AssumedFrame, WindowPosition);
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
     , FScheme(QApplication::palette(this))
+    , FFit(FitOnScreen())
     , FExpressionClicks(new TClickFilter(this))
     , FAnswerClicks(new TClickFilter(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
-    setFixedSize(ClientSize);
+    setFixedSize(FFit.Scaled(ClientSize.width()), FFit.Scaled(ClientSize.height()));
     setAutoFillBackground(true);
-    setFont(FontFor(TFontRole::Form));
+    setFont(FontFor(TFontRole::Form, FFit.Scale));
 
     BuildControls();
     ApplyScheme();
@@ -167,7 +184,10 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
         break;
     case TControlKind::Picture: {
         auto* picture = new QLabel(parent);
-        const QPixmap pixmap(text);
+        QPixmap pixmap(text);
+        if (!pixmap.isNull() && FFit.Scale < 1)
+            pixmap = pixmap.scaled(FFit.Scaled(pixmap.width()), FFit.Scaled(pixmap.height()), Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
         if (pixmap.isNull())
             std::fprintf(stderr, "tarvik: the owl picture could not be read (Qt's GIF image plugin is missing); "
                                  "the drill works without it\n");
@@ -177,8 +197,12 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
     }
     }
     if (spec.Kind != TControlKind::Box)
-        control->setFont(FontFor(spec.Font));
-    control->setGeometry(spec.Geometry);
+        control->setFont(FontFor(spec.Font, FFit.Scale));
+    control->setGeometry(FFit.Scaled(spec.Geometry));
+    if (spec.Kind == TControlKind::TaskPanel)
+        FTaskPanelWidth = control->width();
+    if (spec.Name == std::string_view(HelpBoxName))
+        FOverlayWidth = control->width();
     // Text in the hidden help box is measured when the box first opens, so its
     // italic face is loaded only for a pupil who asks for help.
     if (spec.Geometry.size().isNull() && parent->objectName() != QLatin1String(HelpBoxName))
@@ -206,7 +230,7 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
                 Q_ASSERT(BlankCells[blank] == cell);
                 auto* box = new TColourBox(board.Panel);
                 box->setObjectName(QStringLiteral("GroupBox%1").arg(names.Blank[blank++]));
-                box->setGeometry(CellGeometry(cell));
+                box->setGeometry(FFit.Scaled(CellGeometry(cell)));
             }
         }
     }
@@ -219,18 +243,18 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     TCardControls card;
     card.Box = new TColourBox(panel, pair.Tag);
     card.Box->setObjectName(QStringLiteral("GroupBox%1").arg(name.Box));
-    card.Box->setGeometry(CellGeometry(expression ? pair.ExpressionCell : pair.AnswerCell));
+    card.Box->setGeometry(FFit.Scaled(CellGeometry(expression ? pair.ExpressionCell : pair.AnswerCell)));
     card.Box->setCursor(Qt::PointingHandCursor);
     card.Label = new QLabel(card.Box);
     card.Label->setObjectName(QStringLiteral("Label%1").arg(name.Label));
     card.Label->setTextFormat(Qt::PlainText);
-    card.Label->setFont(FontFor(TFontRole::Normal));
+    card.Label->setFont(FontFor(TFontRole::Normal, FFit.Scale));
     if (expression) {
-        card.Label->setGeometry(0, CardTextTop, ExpressionTextWidth, CardTextHeight);
+        card.Label->setGeometry(FFit.Scaled(QRect(0, CardTextTop, ExpressionTextWidth, CardTextHeight)));
         card.Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     } else {
         // Sized to its text when shown; the left edge stays where the text starts.
-        card.Label->setGeometry(pair.AnswerTextLeft, CardTextTop, 0, CardTextHeight);
+        card.Label->setGeometry(FFit.Scaled(QRect(pair.AnswerTextLeft, CardTextTop, 0, CardTextHeight)));
         card.Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     TClickFilter* clicks = expression ? FExpressionClicks : FAnswerClicks;
@@ -246,7 +270,7 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
 
 void TForm1::FormCreate()
 {
-    move(WindowPosition);
+    move(FFit.FramePosition);
     FState.HideHelp();
     ShowHelpState();
     Control<QPushButton>("BitBtn3")->click();
@@ -304,7 +328,7 @@ void TForm1::TaskStart(int task)
 {
     for (int other = 1; other <= TaskCount; ++other) {
         QGroupBox* panel = FBoards[static_cast<std::size_t>(other - 1)].Panel;
-        panel->resize(other == task ? TaskPanelWidth : 0, panel->height());
+        panel->resize(other == task ? FTaskPanelWidth : 0, panel->height());
     }
     FState.StartTask(task);
     ShowBoard();
@@ -320,7 +344,7 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
         if (sizeToText) {
             // An empty label keeps the width of one blank, as a text of its own.
             const int width = card.Label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
-            card.Label->resize(width, CardTextHeight);
+            card.Label->resize(width, card.Label->height());
         }
     }
     card.Box->SetColour(FScheme.Card(state.Colour));
@@ -347,7 +371,7 @@ void TForm1::ShowCounters()
 
 void TForm1::ShowHelpState()
 {
-    FHelp->resize(FState.HelpVisible() ? OverlayWidth : 0, FHelp->height());
+    FHelp->resize(FState.HelpVisible() ? FOverlayWidth : 0, FHelp->height());
     if (!FState.HelpVisible())
         return;
     for (QWidget* control : FHelp->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

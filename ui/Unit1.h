@@ -2,6 +2,7 @@
 
 #include "TBoardNames.h"
 #include "TColourScheme.h"
+#include "TScreenFit.h"
 #include "TDrillState.h"
 #include "TExerciseSet.h"
 
@@ -28,6 +29,8 @@ public:
     // The colour a card of the given role shows on screen.
     QColor ColourOf(TCardColour colour) const { return FScheme.Card(colour).Background; }
     const TColourScheme& Scheme() const { return FScheme; }
+    // Where the window opened and the scale it is laid out at, for the screen it opened on.
+    const TScreenFit& Fit() const { return FFit; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -68,6 +71,9 @@ private:
     void ShowHelpState();
 
     TColourScheme FScheme;
+    TScreenFit FFit;
+    int FTaskPanelWidth = 0;
+    int FOverlayWidth = 0;
     TDrillState FState;
     std::array<TBoardControls, TaskCount> FBoards{};
     TClickFilter* FExpressionClicks = nullptr;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QtMath>
 
 #include <algorithm>
 #include <memory>
@@ -15,11 +16,16 @@ namespace {
 // one that nothing painted.
 const QColor Navy(0x00, 0x00, 0x80);
 
-// The device rectangle of a control as the screen shows it.
-QRect DeviceRect(const QWidget* control, const QWidget* window, qreal scale)
+// The device rectangle of a control as the screen shows it: with every pixel
+// it touches, or only those it covers whole.
+QRect DeviceRect(const QWidget* control, const QWidget* window, qreal scale, bool whole = false)
 {
     const QRectF logical(control->mapTo(window, QPoint()), control->size());
-    return QRectF(logical.topLeft() * scale, logical.size() * scale).toAlignedRect();
+    const QRectF device(logical.topLeft() * scale, logical.size() * scale);
+    if (!whole)
+        return device.toAlignedRect();
+    return QRect(QPoint(qCeil(device.left()), qCeil(device.top())),
+                 QPoint(qFloor(device.right()) - 1, qFloor(device.bottom()) - 1));
 }
 
 } // namespace
@@ -108,7 +114,7 @@ void ScaledPaintingTest::cardFramesMeetAtTheirCorners()
 {
     QFETCH(QString, box);
     auto* card = FForm->findChild<TColourBox*>(box);
-    const QRect device = DeviceRect(card, FForm.get(), FScale);
+    const QRect device = DeviceRect(card, FForm.get(), FScale, true);
     const QPoint middle = device.center();
     const QRgb fill = FScreen.pixel(middle.x(), device.top() + device.height() * 85 / 100);
     // The first pixel from the given edge point inwards, along a step, that is not the fill.
