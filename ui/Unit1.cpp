@@ -57,24 +57,28 @@ int CardTag(QWidget* control)
     return box->Tag();
 }
 
-// The fit on the screen that holds the window's place, or else the main one.
-TScreenFit FitOnScreen()
+// The fit on the screen that holds the window's place, or else the main one,
+// of the window laid out at the scale asked for.
+TScreenFit FitOnScreen(qreal asked)
 {
-    const QScreen* screen = QGuiApplication::screenAt(WindowPosition);
+    const QPoint preferred = WindowPosition * asked;
+    const QScreen* screen = QGuiApplication::screenAt(preferred);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {WindowPosition, 1};
-    return TScreenFit::For(screen->availableGeometry(), ClientSize, AssumedFrame, WindowPosition);
+    TScreenFit fit{preferred, 1};
+    if (screen)
+        fit = TScreenFit::For(screen->availableGeometry(), ClientSize * asked, AssumedFrame, preferred);
+    fit.Scale *= asked;
+    return fit;
 }
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+TForm1::TForm1(qreal scale)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
     , FScheme(QApplication::palette(this))
-    , FFit(FitOnScreen())
+    , FFit(FitOnScreen(scale))
     , FExpressionClicks(new TClickFilter(this))
     , FAnswerClicks(new TClickFilter(this))
 {
