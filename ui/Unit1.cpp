@@ -24,9 +24,10 @@ namespace {
 
 constexpr QPoint WindowPosition{130, 60};
 constexpr QSize ClientSize{1037, 573};
-// The frame is not known before the window is first shown; this has room for
-// the title bars of the common desktops.
-constexpr QMargins AssumedFrame{8, 40, 8, 8};
+// The frame is not known before the window is first shown: a title bar and
+// borders as the common window managers draw them. Once the window is framed,
+// its place is reckoned again by the real frame.
+constexpr QMargins AssumedFrame{4, 30, 4, 4};
 
 constexpr int CellLeft = 8;
 constexpr int CellTop = 24;
