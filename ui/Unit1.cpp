@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
-#include <cstdlib>
 #include <utility>
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "TBoardNames.h"
 #include "TColourScheme.h"
-#include "TScreenFit.h"
 #include "TDrillState.h"
 #include "TExerciseSet.h"
+#include "TScreenFit.h"
 
 #include <QWidget>
 
