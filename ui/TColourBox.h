@@ -16,6 +16,12 @@ public:
     int Tag() const { return FTag; } // the pair a card belongs to; 0 for a blank
     QColor Colour() const { return FColour; }
     void SetColour(const QColor& colour);
+    // A press through the accessibility interface, by a switch device or a
+    // screen reader: it acts as a click on the card.
+    void Press() { emit Pressed(this); }
+
+signals:
+    void Pressed(QWidget* card);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,12 +1,15 @@
 #include "Unit1.h"
 
+#include "TAccessibleFactory.h"
 #include "TClickFilter.h"
 #include "TColourBox.h"
 #include "TControlSpec.h"
+#include "TCounter.h"
 
 #include <QEvent>
 #include <QGroupBox>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -32,6 +35,11 @@ constexpr int ExpressionTextWidth = 161;
 
 constexpr QColor Maroon{0x80, 0x00, 0x00};
 
+// Words a screen reader says that the window shows by colour or by an empty card.
+const QString SolvedCard = QStringLiteral("решено");
+const QString WrongCard = QStringLiteral("неверно");
+const QString OwlName = QStringLiteral("сова");
+
 // Light steel blue, as common desktop schemes paint an inactive title bar.
 constexpr QColor DefaultInactiveCaption{0xBF, 0xCD, 0xDB};
 constexpr QColor DarkerInactiveCaptions[] = {{0x9D, 0xB4, 0xCB}, {0x6F, 0x8C, 0xAD}};
@@ -53,6 +61,30 @@ QRect CellGeometry(TBoardCell cell)
 }
 
 // The tag of the card a box or its text label belongs to.
+// How a screen reader describes a card in this state: a right match empties
+// it, a wrong answer turns it red.
+QString CardDescription(const TCardState& state)
+{
+    if (state.Text.empty())
+        return SolvedCard;
+    return state.Colour == TCardColour::ErrorColour ? WrongCard : QString();
+}
+
+// A panel is shown by its width, and off the screen it is hidden and disabled
+// as well, so that neither the keyboard nor a screen reader reaches the
+// controls that width 0 leaves undrawn.
+void ShowPanel(QWidget* panel, int width)
+{
+    panel->resize(width, panel->height());
+    if (width > 0) {
+        panel->setEnabled(true);
+        panel->show();
+    } else {
+        panel->hide();
+        panel->setEnabled(false);
+    }
+}
+
 int CardTag(QWidget* control)
 {
     auto* box = qobject_cast<TColourBox*>(control);
@@ -95,6 +127,7 @@ TForm1::TForm1(QWidget* parent)
     setAutoFillBackground(true);
     setFont(FontFor(TFontRole::Form));
 
+    InstallAccessibleFactory();
     BuildControls();
     connect(FExpressionClicks, &TClickFilter::Clicked, this, &TForm1::ExpressionCardClick);
     connect(FAnswerClicks, &TClickFilter::Clicked, this, &TForm1::AnswerCardClick);
@@ -105,11 +138,15 @@ TForm1::TForm1(QWidget* parent)
     };
     for (const auto& [name, handler] : buttons)
         connect(Control<QPushButton>(name), &QPushButton::clicked, this, handler);
-    FDoneCounter = Control<QLabel>("Panel1");
-    FErrorCounter = Control<QLabel>("Panel2");
-    // A screen reader names each counter by the caption above it and reads the count beside.
-    FDoneCounter->setAccessibleName(Control<QLabel>("Label16")->text());
-    FErrorCounter->setAccessibleName(Control<QLabel>("Label17")->text());
+    FDoneCounter = Control<TCounter>("Panel1");
+    FErrorCounter = Control<TCounter>("Panel2");
+    // A screen reader reads each caption once, as the name of the control it stands over.
+    for (const auto& [caption, control] : {std::pair{"Label13", "BitBtn1"}, {"Label16", "Panel1"}, {"Label17", "Panel2"}}) {
+        auto* label = Control<QLabel>(caption);
+        label->setBuddy(Control<QWidget>(control));
+        label->buddy()->setAccessibleName(label->text());
+    }
+    Control<QLabel>("Image11")->setAccessibleName(OwlName);
     FHelp = Control<QGroupBox>(HelpBoxName);
 
     FormCreate();
@@ -152,7 +189,7 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
     case TControlKind::Label:
     case TControlKind::WrapLabel:
     case TControlKind::Counter: {
-        auto* label = new QLabel(text, parent);
+        auto* label = spec.Kind == TControlKind::Counter ? new TCounter(text, parent) : new QLabel(text, parent);
         label->setTextFormat(Qt::PlainText);
         if (spec.Kind == TControlKind::WrapLabel) {
             label->setWordWrap(true);
@@ -250,6 +287,9 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     TClickFilter* clicks = expression ? FExpressionClicks : FAnswerClicks;
     clicks->Watch(card.Box);
     clicks->Watch(card.Label);
+    connect(card.Box, &TColourBox::Pressed, clicks, &TClickFilter::Clicked);
+    // Named by its exercise even once solved and empty; its state is in the description.
+    card.Box->setAccessibleName(Text(expression ? pair.ExpressionText : pair.AnswerText));
     // Every board starts out showing its task as a fresh start would.
     if (expression)
         ShowCard(card, {pair.ExpressionText, TCardColour::ExpressionColour}, false);
@@ -283,6 +323,19 @@ void TForm1::changeEvent(QEvent* event)
         FActivated = true;
         FormActivate();
     }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Return press the focused button as Space does, as on the
+    // desktops the program comes from; QPushButton takes them only in a dialog.
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm1::FormActivate()
@@ -328,7 +381,7 @@ void TForm1::TaskStart(int task)
 {
     for (int other = 1; other <= TaskCount; ++other) {
         QGroupBox* panel = FBoards[static_cast<std::size_t>(other - 1)].Panel;
-        panel->resize(other == task ? TaskPanelWidth : 0, panel->height());
+        ShowPanel(panel, other == task ? TaskPanelWidth : 0);
     }
     FState.StartTask(task);
     ShowBoard();
@@ -340,7 +393,6 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
     const QString text = Text(state.Text);
     if (card.Label->text() != text) {
         card.Label->setText(text);
-        card.Box->setAccessibleName(text);
         if (sizeToText) {
             // An empty label keeps the width of one blank, as a text of its own.
             const int width = card.Label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
@@ -348,6 +400,9 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
         }
     }
     card.Box->SetColour(ColourOf(state.Colour));
+    const QString description = CardDescription(state);
+    if (card.Box->accessibleDescription() != description)
+        card.Box->setAccessibleDescription(description);
 }
 
 void TForm1::ShowBoard()
@@ -362,20 +417,21 @@ void TForm1::ShowBoard()
 
 void TForm1::ShowCounters()
 {
-    for (const auto& [counter, count] : {std::pair{FDoneCounter, FState.DoneCount()}, std::pair{FErrorCounter, FState.ErrorCount()}}) {
-        const QString text = QString::number(count);
-        counter->setText(text);
-        counter->setAccessibleDescription(text);
-    }
+    FDoneCounter->SetCount(FState.DoneCount());
+    FErrorCounter->SetCount(FState.ErrorCount());
 }
 
 void TForm1::ShowHelpState()
 {
-    FHelp->resize(FState.HelpVisible() ? OverlayWidth : 0, FHelp->height());
-    if (!FState.HelpVisible())
-        return;
-    for (QWidget* control : FHelp->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control->size().isNull())
-            control->resize(control->sizeHint());
+    if (FState.HelpVisible()) {
+        for (QWidget* control : FHelp->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->size().isNull())
+                control->resize(control->sizeHint());
+        }
     }
+    // The help box lies over some cards of the board: they leave the screen with it open.
+    const QList<TColourBox*> cards = FBoards[static_cast<std::size_t>(FState.ActiveTask() - 1)].Panel->findChildren<TColourBox*>();
+    const std::vector<bool> before = CardsOnScreen(cards);
+    ShowPanel(FHelp, FState.HelpVisible() ? OverlayWidth : 0);
+    NotifyCardsOnScreen(cards, before);
 }

@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class TClickFilter;
 class TColourBox;
+class TCounter;
 struct TControlSpec;
 
 // The system colour that marks an unmatched answer card. Qt's palette has no
@@ -34,6 +35,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct TCardControls {
@@ -73,8 +75,8 @@ private:
     std::array<TBoardControls, TaskCount> FBoards{};
     TClickFilter* FExpressionClicks = nullptr;
     TClickFilter* FAnswerClicks = nullptr;
-    QLabel* FDoneCounter = nullptr;
-    QLabel* FErrorCounter = nullptr;
+    TCounter* FDoneCounter = nullptr;
+    TCounter* FErrorCounter = nullptr;
     QGroupBox* FHelp = nullptr;
     bool FActivated = false;
 };
