@@ -12,13 +12,35 @@
 
 namespace {
 
+// A box as the screen shows it: off the screen, with no place on it, where
+// its board is hidden or the help box lies over all of it.
+class TOnScreenAccessible : public QAccessibleWidget {
+public:
+    TOnScreenAccessible(TColourBox* box, QAccessible::Role role)
+        : QAccessibleWidget(box, role)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!state.invisible && !OnScreen())
+            state.offscreen = true;
+        return state;
+    }
+    QRect rect() const override { return OnScreen() ? QAccessibleWidget::rect() : QRect(); }
+
+protected:
+    bool OnScreen() const { return CardOnScreen(static_cast<const TColourBox*>(widget())); }
+};
+
 // A box that groups other controls, named by its caption. A label that names
 // a control beside it (its buddy) is read as that control's name, so the box
 // leaves it out rather than have it read twice.
-class TBoxAccessible : public QAccessibleWidget {
+class TBoxAccessible : public TOnScreenAccessible {
 public:
-    explicit TBoxAccessible(QWidget* box)
-        : QAccessibleWidget(box, QAccessible::Grouping)
+    explicit TBoxAccessible(TColourBox* box)
+        : TOnScreenAccessible(box, QAccessible::Grouping)
     {
     }
 
@@ -55,21 +77,12 @@ private:
 // A card: a button named by its exercise, its state (solved, wrong) in the
 // description, pressed by a switch device or a screen reader as by a click.
 // Its text label is part of it, not a child to be read again.
-class TCardAccessible : public QAccessibleWidget {
+class TCardAccessible : public TOnScreenAccessible {
 public:
     explicit TCardAccessible(TColourBox* card)
-        : QAccessibleWidget(card, QAccessible::Button)
+        : TOnScreenAccessible(card, QAccessible::Button)
     {
     }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        if (!state.invisible && !OnScreen())
-            state.offscreen = true;
-        return state;
-    }
-    QRect rect() const override { return OnScreen() ? QAccessibleWidget::rect() : QRect(); }
 
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
@@ -83,9 +96,6 @@ public:
         if (action == pressAction() && OnScreen())
             static_cast<TColourBox*>(widget())->Press();
     }
-
-private:
-    bool OnScreen() const { return CardOnScreen(static_cast<const TColourBox*>(widget())); }
 };
 
 // A label whose text a screen reader can read by character, word or line.

@@ -12,12 +12,13 @@ class TColourBox;
 // Installed once, before the window is built.
 void InstallAccessibleFactory();
 
-// Whether any part of a card is on the screen: its board shown and the help box
-// not lying over all of it. Only such a card is showing and can be pressed.
+// Whether any part of a box (a card, a blank) is on the screen: its board
+// shown and the help box not lying over all of it. Only such a box is
+// showing, and only such a card can be pressed.
 bool CardOnScreen(const TColourBox* card);
 
-// As the help box opens or closes over cards: take CardsOnScreen before the
-// change, then NotifyCardsOnScreen tells screen readers of each card that has
+// As the help box opens or closes over boxes: take CardsOnScreen before the
+// change, then NotifyCardsOnScreen tells screen readers of each box that has
 // come onto or gone off the screen.
 std::vector<bool> CardsOnScreen(const QList<TColourBox*>& cards);
 void NotifyCardsOnScreen(const QList<TColourBox*>& cards, const std::vector<bool>& before);

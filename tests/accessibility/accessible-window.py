@@ -1,0 +1,432 @@
+#!/usr/bin/python3
+"""Plays the program as a screen reader and a switch device see it: through
+AT-SPI with pyatspi, on the private session bus and X display that
+accessible-window.sh gives it. Each step of the table below drives the program
+by the real pointer, by the keyboard or by an accessible Press action, then
+walks the whole accessible tree and checks what it exposes (what is showing,
+names, roles, descriptions, values, text, actions, extents against the drawn
+boxes) and the events the step sent.
+
+Usage: accessible-window.py PROGRAM (DISPLAY and DBUS_SESSION_BUS_ADDRESS set)
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+PROGRAM = sys.argv[1]
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+TITLE = "ТАРВИК (Умножение десятичных дробей)"
+HEADINGS = {n: f"Умножение десятичных дробей (задание {n})" for n in (1, 2, 3)}
+HELP_TEXT = ("     При выполнении работы следует нажать на фигуру с выражением задания и затем на фигуру с ответом. \r\n"
+             "     При верном решении прямоугольники поменяются местами. ")
+SOLVED, WRONG = "решено", "неверно"
+
+# The boards as the exercise tables lay them out: (column, row) -> text.
+BOARDS = {
+    1: {(0, 0): "1,2 * 0,1", (1, 0): "31,4 * 0,1", (2, 0): "0,1 * 0,1", (0, 1): "120,6 * 0,1",
+        (1, 1): "0,4 * 0,1", (0, 2): "28,3 * 0,1", (3, 3): "0,12", (4, 4): "3,14", (4, 2): "0,01",
+        (3, 4): "12,06", (4, 3): "0,04", (2, 4): "2,83"},
+    2: {(0, 0): "2,4 * 0,1", (1, 0): "4,8 *0,01", (2, 0): "7,5 * 0,01", (0, 1): "56,1 * 0,001",
+        (1, 1): "636,2 * 0,001", (0, 2): "11,7 * 0,1", (3, 4): "0,24", (4, 3): "0,048", (3, 3): "0,075",
+        (2, 4): "0,0561", (4, 2): "0,6362", (4, 4): "1,17"},
+    3: {(0, 0): "1,2 * 0,2", (1, 0): "0,7 * 0,4", (2, 0): "2,4 * 1,2", (0, 1): "3,6 * 3,5",
+        (1, 1): "12,1 * 0,6", (0, 2): "0,3 * 2,3", (4, 3): "0,24", (3, 3): "0,28", (2, 4): "2,88",
+        (4, 2): "12,6", (4, 4): "7,26", (3, 4): "0,69"},
+}
+# Cells the open help box covers whole: columns 0 to 2 of rows 1 to 3.
+COVERED = {(c, r) for c in range(3) for r in range(1, 4)}
+
+
+def cell_box(column, row):
+    """A cell's box in the window's client area."""
+    return (16 + 164 * column, 52 + 102 * row, 160, 100)
+
+
+# What each step does, and what the window must then expose. `cards` holds the
+# descriptions that differ from a fresh board; `events` the events the step
+# must send, as (event type, detail, source name).
+STEPS = [
+    dict(name="start", board=1, help=False, counts=(0, 0), cards={}, events=[]),
+    dict(name="after a match", drive=[("pointer", "1,2 * 0,1"), ("pointer", "0,12")],
+         board=1, help=False, counts=(1, 0), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED},
+         events=[("object:property-change:accessible-value", None, "выполнено"),
+                 ("object:property-change:accessible-description", None, "1,2 * 0,1"),
+                 ("object:property-change:accessible-description", None, "0,12")]),
+    dict(name="after an error", drive=[("press", "3,14")],
+         board=1, help=False, counts=(1, 1), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED, "3,14": WRONG},
+         events=[("object:property-change:accessible-value", None, "ошибки"),
+                 ("object:property-change:accessible-description", None, "3,14")]),
+    dict(name="task 2 shown", drive=[("press", "задание 2")],
+         board=2, help=False, counts=(0, 0), cards={},
+         events=[("object:state-changed:showing", 0, HEADINGS[1]),
+                 ("object:state-changed:showing", 1, HEADINGS[2]),
+                 ("object:property-change:accessible-value", None, "выполнено"),
+                 ("object:property-change:accessible-value", None, "ошибки")]),
+    dict(name="help open", drive=[("focus", "справка"), ("key", "Return")],
+         board=2, help=True, counts=(0, 0), cards={},
+         events=[("object:state-changed:showing", 1, "help"),
+                 ("object:state-changed:showing", 0, "56,1 * 0,001"),
+                 ("object:state-changed:showing", 0, "11,7 * 0,1")]),
+    dict(name="help closed", drive=[("pointer", "закрыть")],
+         board=2, help=False, counts=(0, 0), cards={},
+         events=[("object:state-changed:showing", 0, "help"),
+                 ("object:state-changed:showing", 1, "56,1 * 0,001")]),
+]
+TAB_CYCLES = {  # focused names walking Tab from the given step
+    "start": ["справка", "задание 1", "задание 2", "задание 3", "выход", "справка"],
+    "help open": ["задание 1", "задание 2", "задание 3", "выход", "закрыть", "справка"],
+}
+
+failures = 0
+
+
+def ok(message):
+    print(f"ok - {message}", flush=True)
+
+
+def not_ok(message):
+    global failures
+    failures += 1
+    print(f"not ok - {message}", flush=True)
+
+
+def poll(test, seconds, pump):
+    until = time.monotonic() + seconds
+    while True:
+        pump()
+        value = test()
+        if value or time.monotonic() > until:
+            return value
+        time.sleep(0.01)
+
+
+def main():
+    launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+    program = None
+    try:
+        # pyatspi finds the accessibility bus through the launcher: import it once that is up.
+        address = lambda: subprocess.run(  # noqa: E731
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0
+        if not poll(address, 20, lambda: None):
+            not_ok("the accessibility bus did not start within 20 s")
+            return
+        run(lambda: program_started(), launcher)
+    finally:
+        for process in (program_holder.get("program"), launcher):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+program_holder = {}
+
+
+def program_started():
+    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    log = open(os.path.join(os.environ.get("TARVIK_LOG_DIR", "/tmp"), "program.log"), "w")
+    program_holder["program"] = subprocess.Popen([PROGRAM], env=environment, stdout=log, stderr=log)
+    return program_holder["program"]
+
+
+def run(start_program, launcher):
+    import gi
+    gi.require_version("Atspi", "2.0")
+    import pyatspi
+    from gi.repository import GLib
+    from PIL import ImageGrab
+
+    context = GLib.MainContext.default()
+
+    def pump():
+        while context.iteration(False):
+            pass
+
+    events = []
+
+    def listen(event):
+        try:
+            source = event.source.name
+            if not source and event.source.getRoleName() == "panel" and event.source.childCount == 3:
+                source = "help"  # the help box has no caption of its own
+        except Exception:  # an object gone by the time it is asked
+            source = "?"
+        events.append((event.type, event.detail1, source))
+
+    kinds = ["object:state-changed:showing", "object:state-changed:focused",
+             "object:property-change:accessible-value", "object:property-change:accessible-description",
+             "object:property-change:accessible-name", "object:children-changed"]
+    pyatspi.Registry.registerEventListener(listen, *kinds)
+
+    started = time.monotonic()
+    program = start_program()
+
+    def find_app():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.childCount and app.getChildAtIndex(0).name == TITLE:
+                return app
+        return None
+
+    app = poll(find_app, 30, pump)
+    if not app:
+        not_ok(f"the program's window did not appear on the accessibility bus within 30 s (exit {program.poll()})")
+        return
+    frame = app.getChildAtIndex(0)
+    # The window manager frames the window after it appears; wait until it is active and placed.
+    poll(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 10, pump)
+    ok(f"the window is on the accessibility bus {time.monotonic() - started:.2f} s after start")
+
+    def client_origin():
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^ТАРВИК"],
+                                capture_output=True, text=True).stdout.split()
+        info = subprocess.run(["xwininfo", "-id", window[0]], capture_output=True, text=True).stdout if window else ""
+        corner = [int(line.split()[-1]) for line in info.splitlines() if "Absolute upper-left" in line]
+        return tuple(corner) if len(corner) == 2 else None
+
+    def walk():
+        """Every node below the frame, keyed by a path of role:name (index for the unnamed)."""
+        app.clearCache()
+        nodes = {}
+
+        def visit(node, path):
+            state = node.getState()
+            try:
+                extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                box = (extents.x, extents.y, extents.width, extents.height)
+            except NotImplementedError:
+                box = None
+            try:
+                action = node.queryAction()
+                actions = [action.getName(i) for i in range(action.nActions)]
+            except NotImplementedError:
+                actions = []
+            try:
+                value = node.queryValue().currentValue
+            except NotImplementedError:
+                value = None
+            try:
+                text = node.queryText().getText(0, -1)
+            except NotImplementedError:
+                text = None
+            nodes[path] = dict(node=node, role=node.getRoleName(), name=node.name, description=node.description,
+                               showing=state.contains(pyatspi.STATE_SHOWING),
+                               visible=state.contains(pyatspi.STATE_VISIBLE),
+                               focused=state.contains(pyatspi.STATE_FOCUSED), box=box, actions=actions,
+                               value=value, text=text)
+            for index in range(node.childCount):
+                child = node.getChildAtIndex(index)
+                visit(child, f"{path}/{child.getRoleName()}:{child.name or index}")
+
+        visit(frame, "frame")
+        return nodes
+
+    def expected_showing(step):
+        """The paths that must be showing, with the role and name each must have."""
+        board = HEADINGS[step["board"]]
+        expected = {"frame": ("frame", TITLE), f"frame/panel:{board}": ("panel", board)}
+        for row in range(5):
+            for column in range(5):
+                if step["help"] and (column, row) in COVERED:
+                    continue
+                text = BOARDS[step["board"]].get((column, row))
+                if text:
+                    expected[f"frame/panel:{board}/push button:{text}"] = ("push button", text)
+                else:
+                    expected[f"frame/panel:{board}/panel:{row * 5 + column}"] = ("panel", "")
+        side = "frame/panel:1"
+        expected.update({side: ("panel", ""), f"{side}/panel:0": ("panel", ""),
+                         f"{side}/panel:0/push button:справка": ("push button", "справка"),
+                         f"{side}/panel:0/image:сова": ("image", "сова"),
+                         f"{side}/panel:1": ("panel", ""), f"{side}/panel:1/label:выполнено": ("label", "выполнено"),
+                         f"{side}/panel:2": ("panel", ""), f"{side}/panel:2/label:ошибки": ("label", "ошибки")})
+        for button in ("задание 1", "задание 2", "задание 3", "выход"):
+            expected[f"{side}/push button:{button}"] = ("push button", button)
+        if step["help"]:
+            expected.update({"frame/panel:4": ("panel", ""), "frame/panel:4/label:справка": ("label", "справка"),
+                             f"frame/panel:4/label:{HELP_TEXT}": ("label", HELP_TEXT),
+                             "frame/panel:4/push button:закрыть": ("push button", "закрыть")})
+        return expected
+
+    def check(step, nodes, origin, shot):
+        problems = []
+        expected = expected_showing(step)
+        showing = {path for path, node in nodes.items() if node["showing"]}
+        for path in sorted(showing - set(expected)):
+            problems.append(f"{path} is showing")
+        for path in sorted(set(expected) - showing):
+            problems.append(f"{path} is not showing" if path in nodes else f"{path} is missing")
+        frame_box = nodes["frame"]["box"]
+        for path, node in nodes.items():
+            if node["showing"] != node["visible"]:
+                problems.append(f"{path}: showing {node['showing']} but visible {node['visible']}")
+            if path in expected and (node["role"], node["name"]) != expected[path]:
+                problems.append(f"{path} is {node['role']} {node['name']!r}, not {expected[path]}")
+            box = node["box"]
+            if not node["showing"]:
+                if box and box[2] * box[3]:
+                    problems.append(f"{path} is off the screen but reports extents {box}")
+                if node["actions"]:
+                    problems.append(f"{path} is off the screen but offers {node['actions']}")
+                continue
+            if box is None or not (frame_box[0] <= box[0] and box[0] + box[2] <= frame_box[0] + frame_box[2]
+                                   and frame_box[1] <= box[1] and box[1] + box[3] <= frame_box[1] + frame_box[3]):
+                problems.append(f"{path} reports extents {box} outside the window {frame_box}")
+            if node["role"] == "push button" and "Press" not in node["actions"]:
+                problems.append(f"{path} offers no Press action: {node['actions']}")
+        if frame_box[:2] != origin:
+            problems.append(f"the frame's extents {frame_box} do not start at the window's client origin {origin}")
+
+        # Cards: named by their exercise, state in the description, extents on the drawn box.
+        board = HEADINGS[step["board"]]
+        white = (255, 255, 255)
+        for (column, row), text in BOARDS[step["board"]].items():
+            node = nodes.get(f"frame/panel:{board}/push button:{text}")
+            if node is None:
+                continue
+            want = step["cards"].get(text, "")
+            if node["description"] != want:
+                problems.append(f"card {text!r} is described {node['description']!r}, not {want!r}")
+            if not node["showing"]:
+                continue
+            left, top, width, height = cell_box(column, row)
+            drawn = (origin[0] + left, origin[1] + top, width, height)
+            if node["box"] != drawn:
+                problems.append(f"card {text!r} reports {node['box']}, drawn at {drawn}")
+                continue
+            x, y = drawn[0], drawn[1]
+            inside = shot.getpixel((x + 100, y + 85))[:3]
+            # The box's left edge: its frame, with the white gap before it, unless the help box lies there.
+            edge = (step["help"] and (column - 1, row) in COVERED) or (
+                shot.getpixel((x - 1, y + 50))[:3] == white and shot.getpixel((x, y + 50))[:3] != white)
+            if not (edge and inside != white and (inside == (255, 0, 0)) == (want == WRONG)):
+                problems.append(f"card {text!r}: the screen shows no {'red ' if want == WRONG else ''}box at {drawn}")
+        # Counters: named by the caption, read once, the count as value and text.
+        for caption, count in zip(("выполнено", "ошибки"), step["counts"]):
+            named = [path for path, node in nodes.items() if node["name"] == caption]
+            if len(named) != 1:
+                problems.append(f"{caption!r} is read {len(named)} times: {named}")
+                continue
+            node = nodes[named[0]]
+            if node["value"] != count or node["text"] != str(count):
+                problems.append(f"counter {caption!r} holds value {node['value']} and text {node['text']!r}, "
+                                f"not {count}")
+        help_text = [node for path, node in nodes.items() if node["name"] == HELP_TEXT]
+        if len(help_text) != 1 or help_text[0]["text"] != HELP_TEXT:
+            problems.append("the help text is not readable as text")
+        return problems
+
+    def node_named(nodes, name, showing=True):
+        for path, node in nodes.items():
+            if node["name"] == name and node["showing"] == showing:
+                return node
+        return None
+
+    def drive(action, target, nodes, origin):
+        if action == "pointer":
+            box = node_named(nodes, target)["box"]
+            subprocess.run(["xdotool", "mousemove", str(box[0] + box[2] // 2), str(box[1] + box[3] - 8),
+                            "click", "1"], check=True)
+        elif action == "press":
+            node = node_named(nodes, target)["node"].queryAction()
+            node.doAction([node.getName(i) for i in range(node.nActions)].index("Press"))
+        elif action == "focus":
+            node = node_named(nodes, target)["node"].queryAction()
+            node.doAction([node.getName(i) for i in range(node.nActions)].index("SetFocus"))
+            poll(lambda: node_named(walk(), target)["focused"], 5, pump)
+        elif action == "key":
+            subprocess.run(["xdotool", "key", target], check=True)
+
+    def settle(step):
+        """Waits until the step's events have come and the tree shows the step's state."""
+        def arrived():
+            return all(any(e[0] == kind and (detail is None or e[1] == detail) and e[2] == source
+                           for e in events) for kind, detail, source in step["events"])
+        poll(arrived, 5, pump)
+        time.sleep(0.05)
+        pump()
+
+    def tab_cycle(names):
+        focused = []
+        for _ in names:
+            events.clear()
+            subprocess.run(["xdotool", "key", "Tab"], check=True)
+            poll(lambda: any(e[0] == "object:state-changed:focused" and e[1] == 1 for e in events), 5, pump)
+            focused += [e[2] for e in events if e[0] == "object:state-changed:focused" and e[1] == 1]
+        return focused
+
+    nodes = walk()
+    for step in STEPS:
+        begun = time.monotonic()
+        events.clear()
+        origin = client_origin()
+        for action, target in step.get("drive", []):
+            drive(action, target, nodes, origin)
+            pump()
+        settle(step)
+        received = list(events)
+        nodes = walk()
+        origin = client_origin()
+        problems = check(step, nodes, origin, ImageGrab.grab())
+        for kind, detail, source in step["events"]:
+            if not any(e[0] == kind and (detail is None or e[1] == detail) and e[2] == source for e in received):
+                problems.append(f"no {kind} ({detail}) from {source!r}; got {received}")
+        for caption in ("выполнено", "ошибки"):
+            told = [e for e in received if e[0] == "object:property-change:accessible-value" and e[2] == caption]
+            if len(told) > 1:
+                problems.append(f"{caption!r} told its value {len(told)} times")
+        if step["name"] == "task 2 shown":
+            # A flat-review click on task 1's card (0,1) lands on task 2's card there, and is read so.
+            x, y, _, _ = cell_box(2, 0)
+            hit = nodes["frame"]["node"].queryComponent().getAccessibleAtPoint(
+                origin[0] + x + 80, origin[1] + y + 50, pyatspi.DESKTOP_COORDS)
+            while hit is not None and hit.childCount and hit.getRoleName() != "push button":
+                hit = hit.queryComponent().getAccessibleAtPoint(origin[0] + x + 80, origin[1] + y + 50,
+                                                               pyatspi.DESKTOP_COORDS)
+            if hit is None or hit.name != "7,5 * 0,01":
+                problems.append(f"the point of card (2,0) hits {hit.name if hit else None!r}, not task 2's card")
+        summary = (f"{sum(n['showing'] for n in nodes.values())} of {len(nodes)} nodes showing, "
+                   f"{len(received)} events, {time.monotonic() - begun:.2f} s")
+        if problems:
+            not_ok(f"{step['name']}: " + "; ".join(problems[:12]) + f" ({summary})")
+        else:
+            ok(f"{step['name']}: exposes what the screen shows ({summary})")
+        if step["name"] in TAB_CYCLES:
+            focused = tab_cycle(TAB_CYCLES[step["name"]])
+            if focused == TAB_CYCLES[step["name"]]:
+                ok(f"{step['name']}: Tab walks {', '.join(focused)}")
+            else:
+                not_ok(f"{step['name']}: Tab walks {focused}, not {TAB_CYCLES[step['name']]}")
+            nodes = walk()
+
+    if program.poll() is not None:
+        not_ok(f"the program ended during the run with exit code {program.returncode}")
+        return
+    # The exit button's Press action ends the program as a click does.
+    drive("press", "выход", nodes, None)
+    try:
+        code = program.wait(20)
+        (ok if code == 0 else not_ok)(f"the exit button's Press action ends the program with exit code {code}")
+    except subprocess.TimeoutExpired:
+        not_ok("the exit button's Press action left the program running")
+    ok(f"all steps in {time.monotonic() - started:.2f} s")
+
+
+def stop(signum, frame):
+    raise SystemExit(f"stopped by signal {signum}")
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGHUP, stop)
+    main()
+    sys.exit(1 if failures else 0)
