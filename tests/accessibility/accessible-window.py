@@ -90,6 +90,7 @@ def ok(message):
 def not_ok(message):
     global failures
     failures += 1
+    message = message.replace("\r", "\\r").replace("\n", "\\n")
     print(f"not ok - {message}", flush=True)
 
 
@@ -325,11 +326,21 @@ def run(start_program, launcher):
             problems.append("the help text is not readable as text")
         return problems
 
-    def node_named(nodes, name, showing=True):
+    class StepFailed(Exception):
+        pass
+
+    def node_named(nodes, name):
         for path, node in nodes.items():
-            if node["name"] == name and node["showing"] == showing:
+            if node["name"] == name and node["showing"]:
                 return node
-        return None
+        raise StepFailed(f"no control named {name!r} is showing")
+
+    def do_action(node, action):
+        actions = node["node"].queryAction()
+        names = [actions.getName(i) for i in range(actions.nActions)]
+        if action not in names:
+            raise StepFailed(f"{node['name']!r} offers no {action} action, only {names}")
+        actions.doAction(names.index(action))
 
     def drive(action, target, nodes, origin):
         if action == "pointer":
@@ -337,11 +348,9 @@ def run(start_program, launcher):
             subprocess.run(["xdotool", "mousemove", str(box[0] + box[2] // 2), str(box[1] + box[3] - 8),
                             "click", "1"], check=True)
         elif action == "press":
-            node = node_named(nodes, target)["node"].queryAction()
-            node.doAction([node.getName(i) for i in range(node.nActions)].index("Press"))
+            do_action(node_named(nodes, target), "Press")
         elif action == "focus":
-            node = node_named(nodes, target)["node"].queryAction()
-            node.doAction([node.getName(i) for i in range(node.nActions)].index("SetFocus"))
+            do_action(node_named(nodes, target), "SetFocus")
             poll(lambda: node_named(walk(), target)["focused"], 5, pump)
         elif action == "key":
             subprocess.run(["xdotool", "key", target], check=True)
@@ -369,9 +378,13 @@ def run(start_program, launcher):
         begun = time.monotonic()
         events.clear()
         origin = client_origin()
-        for action, target in step.get("drive", []):
-            drive(action, target, nodes, origin)
-            pump()
+        try:
+            for action, target in step.get("drive", []):
+                drive(action, target, nodes, origin)
+                pump()
+        except StepFailed as failure:
+            not_ok(f"{step['name']}: cannot be played: {failure}")
+            return
         settle(step)
         received = list(events)
         nodes = walk()
@@ -412,7 +425,11 @@ def run(start_program, launcher):
         not_ok(f"the program ended during the run with exit code {program.returncode}")
         return
     # The exit button's Press action ends the program as a click does.
-    drive("press", "выход", nodes, None)
+    try:
+        drive("press", "выход", nodes, None)
+    except StepFailed as failure:
+        not_ok(f"the program cannot be ended: {failure}")
+        return
     try:
         code = program.wait(20)
         (ok if code == 0 else not_ok)(f"the exit button's Press action ends the program with exit code {code}")
