@@ -136,7 +136,7 @@ public:
                 continue;
             const qreal left = line.cursorToX(offset);
             const qreal right = line.cursorToX(offset + 1);
-            const QRectF box(line.x() + left, line.y(), std::max<qreal>(right - left, 1), line.height());
+            const QRectF box(left, line.y(), std::max<qreal>(right - left, 1), line.height());
             return QRect(widget()->mapToGlobal(origin + box.topLeft().toPoint()), box.size().toSize());
         }
         return {};
@@ -148,7 +148,7 @@ public:
         for (int index = 0; index < layout.lineCount(); ++index) {
             const QTextLine line = layout.lineAt(index);
             if (local.y() >= line.y() && local.y() < line.y() + line.height())
-                return line.xToCursor(local.x() - line.x());
+                return line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
         }
         return -1;
     }
@@ -179,8 +179,9 @@ private:
     QPoint Layout(QTextLayout& layout) const
     {
         const QLabel* label = Label();
+        // As the label draws it: a carriage return is a blank, a line feed breaks the line.
         QString text = label->text();
-        text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QChar::LineSeparator);
         layout.setText(text);
         layout.setFont(label->font());
         QTextOption option(label->alignment());

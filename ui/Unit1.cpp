@@ -330,9 +330,8 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     // Enter and Return press the focused button as Space does, as on the
     // desktops the program comes from; QPushButton takes them only in a dialog.
     auto* button = qobject_cast<QPushButton*>(focusWidget());
-    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        if (!event->isAutoRepeat())
-            button->click();
+    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        button->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -324,6 +324,30 @@ def run(start_program, launcher):
         help_text = [node for path, node in nodes.items() if node["name"] == HELP_TEXT]
         if len(help_text) != 1 or help_text[0]["text"] != HELP_TEXT:
             problems.append("the help text is not readable as text")
+        elif help_text[0]["showing"]:
+            problems += check_text_places(help_text[0])
+        return problems
+
+    def check_text_places(node):
+        """Each character's place lies in the text's box, wrapped lines below one another,
+        and the point in a character's middle is that character."""
+        problems = []
+        text = node["node"].queryText()
+        left, top, width, height = node["box"]
+        second_paragraph = HELP_TEXT.index("\n") + 1
+        last_top = None
+        for offset in (0, 5, 40, 80, second_paragraph, len(HELP_TEXT) - 2):
+            place = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+            x, y, w, h = place
+            if not (w > 0 and h > 0 and left <= x and x + w <= left + width and top <= y and y + h <= top + height):
+                problems.append(f"help character {offset} lies at {(x, y, w, h)}, outside the text at {node['box']}")
+                continue
+            found = text.getOffsetAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS)
+            if found != offset:
+                problems.append(f"the middle of help character {offset} is character {found}")
+            if last_top is not None and y < last_top:
+                problems.append(f"help character {offset} lies above the one before it")
+            last_top = y
         return problems
 
     class StepFailed(Exception):
