@@ -3,6 +3,7 @@
 #include "TColourBox.h"
 #include "TCounter.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QTextLayout>
@@ -35,8 +36,9 @@ protected:
 };
 
 // A box that groups other controls, named by its caption. A label that names
-// a control beside it (its buddy) is read as that control's name, so the box
-// leaves it out rather than have it read twice.
+// a button beside it (its buddy) is read as the button's name, so the box
+// leaves it out rather than have it read twice; a counter's caption stays, as
+// the counter reads as its count.
 class TBoxAccessible : public TOnScreenAccessible {
 public:
     explicit TBoxAccessible(TColourBox* box)
@@ -67,7 +69,7 @@ private:
         for (int index = 0; index < QAccessibleWidget::childCount(); ++index) {
             QAccessibleInterface* child = QAccessibleWidget::child(index);
             const auto* label = child ? qobject_cast<const QLabel*>(child->object()) : nullptr;
-            if (child && !(label && label->buddy()))
+            if (child && !(label && qobject_cast<const QAbstractButton*>(label->buddy())))
                 children.append(child);
         }
         return children;
@@ -118,6 +120,16 @@ public:
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
             return Label()->text();
         return QAccessibleWidget::text(kind);
+    }
+
+    // A caption names the control it stands over.
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && Label()->buddy())
+            relations.append({QAccessible::queryAccessibleInterface(Label()->buddy()), QAccessible::Labelled});
+        return relations;
     }
 
     QString text(int startOffset, int endOffset) const override

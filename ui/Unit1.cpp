@@ -140,7 +140,8 @@ TForm1::TForm1(QWidget* parent)
         connect(Control<QPushButton>(name), &QPushButton::clicked, this, handler);
     FDoneCounter = Control<TCounter>("Panel1");
     FErrorCounter = Control<TCounter>("Panel2");
-    // A screen reader reads each caption once, as the name of the control it stands over.
+    // Each caption names the control it stands over; a screen reader reads the
+    // button's caption as its name, and a counter's caption before its count.
     for (const auto& [caption, control] : {std::pair{"Label13", "BitBtn1"}, {"Label16", "Panel1"}, {"Label17", "Panel2"}}) {
         auto* label = Control<QLabel>(caption);
         label->setBuddy(Control<QWidget>(control));

@@ -226,7 +226,8 @@ def run(start_program, launcher):
                                value=value, text=text)
             for index in range(node.childCount):
                 child = node.getChildAtIndex(index)
-                visit(child, f"{path}/{child.getRoleName()}:{child.name or index}")
+                child_path = f"{path}/{child.getRoleName()}:{child.name or index}"
+                visit(child, child_path + "#" if child_path in nodes else child_path)
 
         visit(frame, "frame")
         return nodes
@@ -248,8 +249,11 @@ def run(start_program, launcher):
         expected.update({side: ("panel", ""), f"{side}/panel:0": ("panel", ""),
                          f"{side}/panel:0/push button:справка": ("push button", "справка"),
                          f"{side}/panel:0/image:сова": ("image", "сова"),
-                         f"{side}/panel:1": ("panel", ""), f"{side}/panel:1/label:выполнено": ("label", "выполнено"),
-                         f"{side}/panel:2": ("panel", ""), f"{side}/panel:2/label:ошибки": ("label", "ошибки")})
+                         f"{side}/panel:1": ("panel", ""), f"{side}/panel:2": ("panel", "")})
+        for box, caption in ((1, "выполнено"), (2, "ошибки")):
+            # The caption, and the counter it names.
+            expected[f"{side}/panel:{box}/label:{caption}"] = ("label", caption)
+            expected[f"{side}/panel:{box}/label:{caption}#"] = ("label", caption)
         for button in ("задание 1", "задание 2", "задание 3", "выход"):
             expected[f"{side}/push button:{button}"] = ("push button", button)
         if step["help"]:
@@ -311,16 +315,29 @@ def run(start_program, launcher):
                 shot.getpixel((x - 1, y + 50))[:3] == white and shot.getpixel((x, y + 50))[:3] != white)
             if not (edge and inside != white and (inside == (255, 0, 0)) == (want == WRONG)):
                 problems.append(f"card {text!r}: the screen shows no {'red ' if want == WRONG else ''}box at {drawn}")
-        # Counters: named by the caption, read once, the count as value and text.
+        # What a review of the screen reads: the text of what has text, the name of the rest.
+        read = [node["text"] if node["text"] is not None else node["name"]
+                for node in nodes.values() if node["showing"] and not node["node"].childCount]
+        for word in ("справка", "выполнено", "ошибки"):
+            shown = 2 if word == "справка" and step["help"] else 1  # the open help has it as its title
+            if read.count(word) != shown:
+                problems.append(f"{word!r} is read {read.count(word)} times, shown {shown}")
+        # Counters: named by the caption, which labels them; the count as value and text.
         for caption, count in zip(("выполнено", "ошибки"), step["counts"]):
-            named = [path for path, node in nodes.items() if node["name"] == caption]
-            if len(named) != 1:
-                problems.append(f"{caption!r} is read {len(named)} times: {named}")
+            counters = [node for node in nodes.values() if node["name"] == caption and node["value"] is not None]
+            captions = [node for node in nodes.values() if node["name"] == caption and node["value"] is None]
+            if len(counters) != 1 or len(captions) != 1:
+                problems.append(f"{len(counters)} counters and {len(captions)} captions named {caption!r}")
                 continue
-            node = nodes[named[0]]
+            node = counters[0]
             if node["value"] != count or node["text"] != str(count):
                 problems.append(f"counter {caption!r} holds value {node['value']} and text {node['text']!r}, "
                                 f"not {count}")
+            labelled = [target for relation in captions[0]["node"].getRelationSet()
+                        if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
+                        for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+            if [target.name for target in labelled] != [caption] or labelled[0].queryValue() is None:
+                problems.append(f"the caption {caption!r} labels {[target.name for target in labelled]}")
         help_text = [node for path, node in nodes.items() if node["name"] == HELP_TEXT]
         if len(help_text) != 1 or help_text[0]["text"] != HELP_TEXT:
             problems.append("the help text is not readable as text")

@@ -629,13 +629,21 @@ void FormTest::screenReadersFindWhatTheScreenShows()
     }
     // A card is read as one button: its text label is no second thing to read.
     QCOMPARE(QAccessible::queryAccessibleInterface(Find("GroupBox1"))->childCount(), 0);
-    // Each caption is read once, as the name of its control.
-    QAccessibleInterface* doneBox = QAccessible::queryAccessibleInterface(Find("GroupBox30"));
-    QCOMPARE(doneBox->childCount(), 1);
-    QCOMPARE(doneBox->child(0)->object(), Find("Panel1"));
-    QAccessibleValueInterface* done = QAccessible::queryAccessibleInterface(Find("Panel1"))->valueInterface();
-    QVERIFY(done);
-    QCOMPARE(done->currentValue().toInt(), FForm->State().DoneCount());
+    // The help button's caption is read as its name, not beside it as well.
+    QAccessibleInterface* helpBox = QAccessible::queryAccessibleInterface(Find("GroupBox28"));
+    QCOMPARE(helpBox->childCount(), 2);
+    QCOMPARE(helpBox->child(0)->object(), Find("BitBtn1"));
+    // A counter's caption names it and is read before the count, which is its value and text.
+    QAccessibleInterface* counter = QAccessible::queryAccessibleInterface(Find("Panel1"));
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(Find("Label16"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Find("GroupBox30"))->childCount(), 2);
+    const auto labelled = caption->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled.front().first->object(), Find("Panel1"));
+    QVERIFY(counter->valueInterface());
+    QCOMPARE(counter->valueInterface()->currentValue().toInt(), FForm->State().DoneCount());
+    QCOMPARE(counter->textInterface()->text(0, counter->textInterface()->characterCount()),
+             QString::number(FForm->State().DoneCount()));
     QAccessibleTextInterface* help = QAccessible::queryAccessibleInterface(Find("Label15"))->textInterface();
     QVERIFY(help);
     QCOMPARE(help->text(0, help->characterCount()), HelpText);
