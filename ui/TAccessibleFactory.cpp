@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QSet>
 #include <QTextLayout>
 
 #include <cmath>
@@ -13,46 +14,49 @@
 
 namespace {
 
-// A box as the screen shows it: off the screen, with no place on it, where
-// its board is hidden or the help box lies over all of it.
-class TOnScreenAccessible : public QAccessibleWidget {
+bool IsCard(const QWidget* control)
+{
+    const auto* box = qobject_cast<const TColourBox*>(control);
+    return box && box->Tag() != 0;
+}
+
+// Whether a screen reader finds the control at all: a card's text label is
+// part of the card, and a label that names a button beside it (its buddy) is
+// read as the button's name, so neither is a thing of its own. A counter's
+// caption stays, as the counter reads as its count.
+bool InTree(const QWidget* control)
+{
+    if (IsCard(control->parentWidget()))
+        return false;
+    const auto* label = qobject_cast<const QLabel*>(control);
+    return !(label && qobject_cast<const QAbstractButton*>(label->buddy()));
+}
+
+// Whether another control, stacked later, lies over the whole of this one.
+bool Covered(const QWidget* control)
+{
+    const QWidget* window = control->window();
+    const QRect area(control->mapTo(window, QPoint()), control->size());
+    for (const QWidget* level = control; level != window; level = level->parentWidget()) {
+        const QObjectList& siblings = level->parentWidget()->children();
+        for (qsizetype index = siblings.indexOf(level) + 1; index < siblings.size(); ++index) {
+            const auto* sibling = qobject_cast<const QWidget*>(siblings[index]);
+            if (sibling && !sibling->isWindow() && !sibling->isHidden()
+                && QRect(sibling->mapTo(window, QPoint()), sibling->size()).contains(area))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A control with children: it lists only those on the screen, so a screen
+// reader never meets a control that is not there, not even to keep what it
+// learnt of it for later.
+class TContainerAccessible : public QAccessibleWidget {
 public:
-    TOnScreenAccessible(TColourBox* box, QAccessible::Role role)
-        : QAccessibleWidget(box, role)
+    TContainerAccessible(QWidget* container, QAccessible::Role role)
+        : QAccessibleWidget(container, role)
     {
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        if (!state.invisible && !OnScreen())
-            state.offscreen = true;
-        return state;
-    }
-    QRect rect() const override { return OnScreen() ? QAccessibleWidget::rect() : QRect(); }
-
-protected:
-    bool OnScreen() const { return CardOnScreen(static_cast<const TColourBox*>(widget())); }
-};
-
-// A box that groups other controls, named by its caption. A label that names
-// a button beside it (its buddy) is read as the button's name, so the box
-// leaves it out rather than have it read twice; a counter's caption stays, as
-// the counter reads as its count.
-class TBoxAccessible : public TOnScreenAccessible {
-public:
-    explicit TBoxAccessible(TColourBox* box)
-        : TOnScreenAccessible(box, QAccessible::Grouping)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind != QAccessible::Name)
-            return QAccessibleWidget::text(kind);
-        // Qt would otherwise lend an unnamed box the caption of the box around it.
-        const QString name = widget()->accessibleName();
-        return name.isEmpty() ? static_cast<const QGroupBox*>(widget())->title() : name;
     }
 
     int childCount() const override { return static_cast<int>(Children().size()); }
@@ -68,21 +72,50 @@ private:
         QList<QAccessibleInterface*> children;
         for (int index = 0; index < QAccessibleWidget::childCount(); ++index) {
             QAccessibleInterface* child = QAccessibleWidget::child(index);
-            const auto* label = child ? qobject_cast<const QLabel*>(child->object()) : nullptr;
-            if (child && !(label && qobject_cast<const QAbstractButton*>(label->buddy())))
+            const QObject* object = child ? child->object() : nullptr;
+            if (object && object->isWidgetType() && InTree(static_cast<const QWidget*>(object))
+                && OnScreen(static_cast<const QWidget*>(object)))
                 children.append(child);
         }
         return children;
     }
 };
 
+// A box as the screen shows it: off the screen, with no place on it, where
+// its board is hidden or the help box lies over all of it.
+class TBoxAccessible : public TContainerAccessible {
+public:
+    explicit TBoxAccessible(TColourBox* box, QAccessible::Role role = QAccessible::Grouping)
+        : TContainerAccessible(box, role)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        // Qt would otherwise lend an unnamed box the caption of the box around it.
+        const QString name = widget()->accessibleName();
+        return name.isEmpty() ? static_cast<const QGroupBox*>(widget())->title() : name;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!state.invisible && !OnScreen(widget()))
+            state.offscreen = true;
+        return state;
+    }
+    QRect rect() const override { return OnScreen(widget()) ? QAccessibleWidget::rect() : QRect(); }
+};
+
 // A card: a button named by its exercise, its state (solved, wrong) in the
 // description, pressed by a switch device or a screen reader as by a click.
 // Its text label is part of it, not a child to be read again.
-class TCardAccessible : public TOnScreenAccessible {
+class TCardAccessible : public TBoxAccessible {
 public:
     explicit TCardAccessible(TColourBox* card)
-        : TOnScreenAccessible(card, QAccessible::Button)
+        : TBoxAccessible(card, QAccessible::Button)
     {
     }
 
@@ -91,11 +124,11 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
-    QStringList actionNames() const override { return OnScreen() ? QStringList{pressAction()} : QStringList{}; }
+    QStringList actionNames() const override { return OnScreen(widget()) ? QStringList{pressAction()} : QStringList{}; }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& action) override
     {
-        if (action == pressAction() && OnScreen())
+        if (action == pressAction() && OnScreen(widget()))
             static_cast<TColourBox*>(widget())->Press();
     }
 };
@@ -253,7 +286,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("TForm1"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
+        return new TContainerAccessible(widget, QAccessible::Window);
     if (className == QLatin1String("TColourBox")) {
         auto* box = static_cast<TColourBox*>(widget);
         if (box->Tag() != 0)
@@ -278,29 +311,36 @@ void InstallAccessibleFactory()
     Q_UNUSED(installed);
 }
 
-bool CardOnScreen(const TColourBox* card)
+bool OnScreen(const QWidget* control)
 {
-    return card->isVisible() && !card->visibleRegion().isEmpty();
+    return control->isVisibleTo(control->window()) && !Covered(control);
 }
 
-std::vector<bool> CardsOnScreen(const QList<TColourBox*>& cards)
-{
-    std::vector<bool> onScreen;
-    onScreen.reserve(static_cast<std::size_t>(cards.size()));
-    for (const TColourBox* card : cards)
-        onScreen.push_back(CardOnScreen(card));
-    return onScreen;
-}
-
-void NotifyCardsOnScreen(const QList<TColourBox*>& cards, const std::vector<bool>& before)
+TScreenChange::TScreenChange(QWidget* window)
 {
     if (!QAccessible::isActive())
         return;
-    for (qsizetype index = 0; index < cards.size(); ++index) {
-        const bool now = CardOnScreen(cards[index]);
-        if (now == before[static_cast<std::size_t>(index)])
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (InTree(control))
+            FControls.push_back({control, OnScreen(control)});
+    }
+}
+
+// Qt tells of a shown or hidden control by its showing state alone; a screen
+// reader that keeps what it learnt of a control would still hold it for not
+// visible. So every control that comes onto the screen is told of as new, and
+// every one that leaves as gone, with all inside it.
+TScreenChange::~TScreenChange()
+{
+    QSet<const QWidget*> changed;
+    for (const auto& [control, before] : FControls) {
+        if (!control || !QAccessible::isActive())
             continue;
-        QAccessibleEvent event(cards[index], now ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        const bool now = OnScreen(control);
+        if (now == before && !changed.contains(control->parentWidget()))
+            continue;
+        changed.insert(control);
+        QAccessibleEvent event(control, now ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
         QAccessible::updateAccessibility(&event);
     }
 }

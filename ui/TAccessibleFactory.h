@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
 
 #include <vector>
 
-class TColourBox;
 
 // What a screen reader or a switch device finds in the window: the window as a
 // frame, cards as buttons named by their exercise, counters holding their
@@ -12,13 +14,22 @@ class TColourBox;
 // Installed once, before the window is built.
 void InstallAccessibleFactory();
 
-// Whether any part of a box (a card, a blank) is on the screen: its board
-// shown and the help box not lying over all of it. Only such a box is
-// showing, and only such a card can be pressed.
-bool CardOnScreen(const TColourBox* card);
+// Whether a control is on the screen: it and the boxes around it shown, and no
+// control lying over all of it. Only such controls are in the accessible tree,
+// and only such a card can be pressed.
+bool OnScreen(const QWidget* control);
 
-// As the help box opens or closes over boxes: take CardsOnScreen before the
-// change, then NotifyCardsOnScreen tells screen readers of each box that has
-// come onto or gone off the screen.
-std::vector<bool> CardsOnScreen(const QList<TColourBox*>& cards);
-void NotifyCardsOnScreen(const QList<TColourBox*>& cards, const std::vector<bool>& before);
+// Keeps screen readers' view of the window right across a change of what is on
+// the screen (a board or the help box shown or hidden): made before the
+// change, it tells at its end of each control that has come onto the screen
+// or gone off it.
+class TScreenChange {
+public:
+    explicit TScreenChange(QWidget* window);
+    ~TScreenChange();
+    TScreenChange(const TScreenChange&) = delete;
+    TScreenChange& operator=(const TScreenChange&) = delete;
+
+private:
+    std::vector<std::pair<QPointer<QWidget>, bool>> FControls; // each control and whether it was on the screen
+};

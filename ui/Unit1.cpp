@@ -379,6 +379,7 @@ void TForm1::AnswerCardClick(QWidget* sender)
 
 void TForm1::TaskStart(int task)
 {
+    const TScreenChange change(this);
     for (int other = 1; other <= TaskCount; ++other) {
         QGroupBox* panel = FBoards[static_cast<std::size_t>(other - 1)].Panel;
         ShowPanel(panel, other == task ? TaskPanelWidth : 0);
@@ -429,9 +430,6 @@ void TForm1::ShowHelpState()
                 control->resize(control->sizeHint());
         }
     }
-    // The help box lies over some cards of the board: they leave the screen with it open.
-    const QList<TColourBox*> cards = FBoards[static_cast<std::size_t>(FState.ActiveTask() - 1)].Panel->findChildren<TColourBox*>();
-    const std::vector<bool> before = CardsOnScreen(cards);
+    const TScreenChange change(this); // the help box and the cards it lies over
     ShowPanel(FHelp, FState.HelpVisible() ? OverlayWidth : 0);
-    NotifyCardsOnScreen(cards, before);
 }

@@ -63,17 +63,21 @@ STEPS = [
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, HEADINGS[1]),
                  ("object:state-changed:showing", 1, HEADINGS[2]),
+                 ("object:children-changed:remove", None, f"{TITLE} > {HEADINGS[1]}"),
+                 ("object:children-changed:add", None, f"{TITLE} > {HEADINGS[2]}"),
                  ("object:property-change:accessible-value", None, "выполнено"),
                  ("object:property-change:accessible-value", None, "ошибки")]),
     dict(name="help open", drive=[("focus", "справка"), ("key", "Return")],
          board=2, help=True, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 1, "help"),
-                 ("object:state-changed:showing", 0, "56,1 * 0,001"),
-                 ("object:state-changed:showing", 0, "11,7 * 0,1")]),
+                 ("object:children-changed:add", None, f"{TITLE} > help"),
+                 ("object:children-changed:remove", None, f"{HEADINGS[2]} > 56,1 * 0,001"),
+                 ("object:children-changed:remove", None, f"{HEADINGS[2]} > 11,7 * 0,1")]),
     dict(name="help closed", drive=[("pointer", "закрыть")],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, "help"),
-                 ("object:state-changed:showing", 1, "56,1 * 0,001")]),
+                 ("object:children-changed:remove", None, f"{TITLE} > help"),
+                 ("object:children-changed:add", None, f"{HEADINGS[2]} > 56,1 * 0,001")]),
 ]
 TAB_CYCLES = {  # focused names walking Tab from the given step
     "start": ["справка", "задание 1", "задание 2", "задание 3", "выход", "справка"],
@@ -142,6 +146,7 @@ def run(start_program, launcher):
     import gi
     gi.require_version("Atspi", "2.0")
     import pyatspi
+    from gi.repository import Atspi
     from gi.repository import GLib
     from PIL import ImageGrab
 
@@ -152,14 +157,29 @@ def run(start_program, launcher):
             pass
 
     events = []
+    labels = {}
+    window = {}
+
+    def label(node):
+        """A name for an event's object: its own, or for the unnamed help box "help"."""
+        try:
+            if node.name:
+                return node.name
+            if node not in labels and "frame" in window:
+                place = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                frame_place = window["frame"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                if place.width:  # the help box has no caption of its own: know it by its place
+                    at = (place.x - frame_place.x, place.y - frame_place.y)
+                    labels[node] = "help" if at == (16, 154) else f"@{at[0]},{at[1]}"
+            return labels.get(node, "?")
+        except Exception:  # an object gone by the time it is asked
+            return "?"
 
     def listen(event):
-        try:
-            source = event.source.name
-            if not source and event.source.getRoleName() == "panel" and event.source.childCount == 3:
-                source = "help"  # the help box has no caption of its own
-        except Exception:  # an object gone by the time it is asked
-            source = "?"
+        source = label(event.source)
+        if event.type.startswith("object:children-changed"):
+            child = event.any_data if isinstance(event.any_data, Atspi.Accessible) else None
+            source = f"{source} > {label(child) if child else '?'}"
         events.append((event.type, event.detail1, source))
 
     kinds = ["object:state-changed:showing", "object:state-changed:focused",
@@ -183,6 +203,7 @@ def run(start_program, launcher):
         not_ok(f"the program's window did not appear on the accessibility bus within 30 s (exit {program.poll()})")
         return
     frame = app.getChildAtIndex(0)
+    window["frame"] = frame
     # The window manager frames the window after it appears; wait until it is active and placed.
     poll(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 10, pump)
     ok(f"the window is on the accessibility bus {time.monotonic() - started:.2f} s after start")
@@ -195,11 +216,12 @@ def run(start_program, launcher):
         return tuple(corner) if len(corner) == 2 else None
 
     def walk():
-        """Every node below the frame, keyed by a path of role:name (index for the unnamed)."""
-        app.clearCache()
+        """Every node below the frame, keyed by a path of role:name (index for the unnamed).
+        What pyatspi keeps of earlier walks stays, as a screen reader's does: only the
+        events the program sends keep it right."""
         nodes = {}
 
-        def visit(node, path):
+        def visit(node, path, parent_box=(0, 0, 0, 0)):
             state = node.getState()
             try:
                 extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -226,8 +248,13 @@ def run(start_program, launcher):
                                value=value, text=text)
             for index in range(node.childCount):
                 child = node.getChildAtIndex(index)
-                child_path = f"{path}/{child.getRoleName()}:{child.name or index}"
-                visit(child, child_path + "#" if child_path in nodes else child_path)
+                if child.name:
+                    key = child.name
+                else:  # an unnamed box, by its place in its parent
+                    place = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    key = f"@{place.x - box[0]},{place.y - box[1]}"
+                child_path = f"{path}/{child.getRoleName()}:{key}"
+                visit(child, child_path + "#" if child_path in nodes else child_path, box)
 
         visit(frame, "frame")
         return nodes
@@ -244,26 +271,44 @@ def run(start_program, launcher):
                 if text:
                     expected[f"frame/panel:{board}/push button:{text}"] = ("push button", text)
                 else:
-                    expected[f"frame/panel:{board}/panel:{row * 5 + column}"] = ("panel", "")
-        side = "frame/panel:1"
-        expected.update({side: ("panel", ""), f"{side}/panel:0": ("panel", ""),
-                         f"{side}/panel:0/push button:справка": ("push button", "справка"),
-                         f"{side}/panel:0/image:сова": ("image", "сова"),
-                         f"{side}/panel:1": ("panel", ""), f"{side}/panel:2": ("panel", "")})
-        for box, caption in ((1, "выполнено"), (2, "ошибки")):
+                    left, top, _, _ = cell_box(column, row)
+                    expected[f"frame/panel:{board}/panel:@{left - 8},{top - 28}"] = ("panel", "")
+        side = "frame/panel:@846,38"
+        expected.update({side: ("panel", ""), f"{side}/panel:@8,14": ("panel", ""),
+                         f"{side}/panel:@8,14/push button:справка": ("push button", "справка"),
+                         f"{side}/panel:@8,14/image:сова": ("image", "сова"),
+                         f"{side}/panel:@8,116": ("panel", ""), f"{side}/panel:@8,218": ("panel", "")})
+        for box, caption in (("@8,116", "выполнено"), ("@8,218", "ошибки")):
             # The caption, and the counter it names.
             expected[f"{side}/panel:{box}/label:{caption}"] = ("label", caption)
             expected[f"{side}/panel:{box}/label:{caption}#"] = ("label", caption)
         for button in ("задание 1", "задание 2", "задание 3", "выход"):
             expected[f"{side}/push button:{button}"] = ("push button", button)
         if step["help"]:
-            expected.update({"frame/panel:4": ("panel", ""), "frame/panel:4/label:справка": ("label", "справка"),
-                             f"frame/panel:4/label:{HELP_TEXT}": ("label", HELP_TEXT),
-                             "frame/panel:4/push button:закрыть": ("push button", "закрыть")})
+            help_box = "frame/panel:@16,154"
+            expected.update({help_box: ("panel", ""), f"{help_box}/label:справка": ("label", "справка"),
+                             f"{help_box}/label:{HELP_TEXT}": ("label", HELP_TEXT),
+                             f"{help_box}/push button:закрыть": ("push button", "закрыть")})
         return expected
 
-    def check(step, nodes, origin, shot):
+    def check(step, nodes, gone, origin, shot):
         problems = []
+        # What left the screen has left the tree; asked still, it is neither showing nor visible,
+        # has no place on the screen and nothing to press.
+        for path, node in gone.items():
+            try:
+                state = node["node"].getState()
+                place = node["node"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                action = node["node"].queryAction()
+                actions = [action.getName(i) for i in range(action.nActions)]
+            except Exception:  # gone from the program as well
+                continue
+            if state.contains(pyatspi.STATE_SHOWING) or state.contains(pyatspi.STATE_VISIBLE):
+                problems.append(f"{path} left the tree but is still showing or visible")
+            if place.width * place.height:
+                problems.append(f"{path} left the tree but reports extents {(place.x, place.y, place.width, place.height)}")
+            if "Press" in actions:
+                problems.append(f"{path} left the tree but offers Press")
         expected = expected_showing(step)
         showing = {path for path, node in nodes.items() if node["showing"]}
         for path in sorted(showing - set(expected)):
@@ -339,9 +384,9 @@ def run(start_program, launcher):
             if [target.name for target in labelled] != [caption] or labelled[0].queryValue() is None:
                 problems.append(f"the caption {caption!r} labels {[target.name for target in labelled]}")
         help_text = [node for path, node in nodes.items() if node["name"] == HELP_TEXT]
-        if len(help_text) != 1 or help_text[0]["text"] != HELP_TEXT:
+        if step["help"] and (len(help_text) != 1 or help_text[0]["text"] != HELP_TEXT):
             problems.append("the help text is not readable as text")
-        elif help_text[0]["showing"]:
+        elif step["help"]:
             problems += check_text_places(help_text[0])
         return problems
 
@@ -428,9 +473,11 @@ def run(start_program, launcher):
             return
         settle(step)
         received = list(events)
+        before = nodes
         nodes = walk()
+        gone = {path: node for path, node in before.items() if path not in nodes}
         origin = client_origin()
-        problems = check(step, nodes, origin, ImageGrab.grab())
+        problems = check(step, nodes, gone, origin, ImageGrab.grab())
         for kind, detail, source in step["events"]:
             if not any(e[0] == kind and (detail is None or e[1] == detail) and e[2] == source for e in received):
                 problems.append(f"no {kind} ({detail}) from {source!r}; got {received}")
@@ -448,7 +495,7 @@ def run(start_program, launcher):
                                                                pyatspi.DESKTOP_COORDS)
             if hit is None or hit.name != "7,5 * 0,01":
                 problems.append(f"the point of card (2,0) hits {hit.name if hit else None!r}, not task 2's card")
-        summary = (f"{sum(n['showing'] for n in nodes.values())} of {len(nodes)} nodes showing, "
+        summary = (f"{len(nodes)} nodes, all showing, {len(gone)} gone, "
                    f"{len(received)} events, {time.monotonic() - begun:.2f} s")
         if problems:
             not_ok(f"{step['name']}: " + "; ".join(problems[:12]) + f" ({summary})")

@@ -627,6 +627,19 @@ void FormTest::screenReadersFindWhatTheScreenShows()
             QCOMPARE(accessible->rect(), QRect(widget->mapToGlobal(QPoint()), widget->size()));
         }
     }
+    // Only what is on the screen is in the tree at all.
+    const auto children = [](QWidget* parent) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(parent);
+        QStringList names;
+        for (int index = 0; index < accessible->childCount(); ++index)
+            names << accessible->child(index)->object()->objectName();
+        return names;
+    };
+    const QStringList shown = children(FForm.get());
+    for (const char* panel : {"GB1", "GB2", "GB3", "GroupBox29"})
+        QCOMPARE(shown.contains(QLatin1String(panel)), Find(QLatin1String(panel))->isVisible());
+    if (FForm->State().ActiveTask() == 1) // a card wholly under the open help box is not either
+        QCOMPARE(children(Find("GB1")).contains(QStringLiteral("GroupBox3")), !FForm->State().HelpVisible());
     // A card is read as one button: its text label is no second thing to read.
     QCOMPARE(QAccessible::queryAccessibleInterface(Find("GroupBox1"))->childCount(), 0);
     // The help button's caption is read as its name, not beside it as well.
