@@ -4,9 +4,7 @@
 #include <QWidget>
 
 #include <utility>
-
 #include <vector>
-
 
 // What a screen reader or a switch device finds in the window: the window as a
 // frame, cards as buttons named by their exercise, counters holding their

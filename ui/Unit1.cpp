@@ -60,7 +60,6 @@ QRect CellGeometry(TBoardCell cell)
     return {{CellLeft + CellPitchX * cell.Column, CellTop + CellPitchY * cell.Row}, CellSize};
 }
 
-// The tag of the card a box or its text label belongs to.
 // How a screen reader describes a card in this state: a right match empties
 // it, a wrong answer turns it red.
 QString CardDescription(const TCardState& state)
@@ -85,6 +84,7 @@ void ShowPanel(QWidget* panel, int width)
     }
 }
 
+// The tag of the card a box or its text label belongs to.
 int CardTag(QWidget* control)
 {
     auto* box = qobject_cast<TColourBox*>(control);

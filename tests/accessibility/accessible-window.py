@@ -16,6 +16,8 @@ import subprocess
 import sys
 import time
 
+from session import client_origin, stop
+
 PROGRAM = sys.argv[1]
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 TITLE = "ТАРВИК (Умножение десятичных дробей)"
@@ -109,9 +111,9 @@ def poll(test, seconds, pump):
 
 
 def main():
+    started = []
     launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
-    program = None
     try:
         # pyatspi finds the accessibility bus through the launcher: import it once that is up.
         address = lambda: subprocess.run(  # noqa: E731
@@ -120,29 +122,20 @@ def main():
         if not poll(address, 20, lambda: None):
             not_ok("the accessibility bus did not start within 20 s")
             return
-        run(lambda: program_started(), launcher)
+        run(started)
     finally:
-        for process in (program_holder.get("program"), launcher):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        stop(started + [launcher])
 
 
-program_holder = {}
-
-
-def program_started():
+def start_program(processes):
+    """Starts the program with Qt's AT-SPI bridge on; it is added to `processes`."""
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    log = open(os.path.join(os.environ.get("TARVIK_LOG_DIR", "/tmp"), "program.log"), "w")
-    program_holder["program"] = subprocess.Popen([PROGRAM], env=environment, stdout=log, stderr=log)
-    return program_holder["program"]
+    with open(os.path.join(os.environ.get("TARVIK_LOG_DIR", "/tmp"), "program.log"), "w") as log:
+        processes.append(subprocess.Popen([PROGRAM], env=environment, stdout=log, stderr=log))
+    return processes[-1]
 
 
-def run(start_program, launcher):
+def run(processes):
     import gi
     gi.require_version("Atspi", "2.0")
     import pyatspi
@@ -188,7 +181,7 @@ def run(start_program, launcher):
     pyatspi.Registry.registerEventListener(listen, *kinds)
 
     started = time.monotonic()
-    program = start_program()
+    program = start_program(processes)
 
     def find_app():
         desktop = pyatspi.Registry.getDesktop(0)
@@ -207,13 +200,6 @@ def run(start_program, launcher):
     # The window manager frames the window after it appears; wait until it is active and placed.
     poll(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 10, pump)
     ok(f"the window is on the accessibility bus {time.monotonic() - started:.2f} s after start")
-
-    def client_origin():
-        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^ТАРВИК"],
-                                capture_output=True, text=True).stdout.split()
-        info = subprocess.run(["xwininfo", "-id", window[0]], capture_output=True, text=True).stdout if window else ""
-        corner = [int(line.split()[-1]) for line in info.splitlines() if "Absolute upper-left" in line]
-        return tuple(corner) if len(corner) == 2 else None
 
     def walk():
         """Every node below the frame, keyed by a path of role:name (index for the unnamed).
@@ -526,12 +512,12 @@ def run(start_program, launcher):
     ok(f"all steps in {time.monotonic() - started:.2f} s")
 
 
-def stop(signum, frame):
+def on_signal(signum, frame):
     raise SystemExit(f"stopped by signal {signum}")
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGHUP, stop)
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGHUP, on_signal)
     main()
     sys.exit(1 if failures else 0)

@@ -13,6 +13,8 @@ import sys
 import tempfile
 import time
 
+from session import client_origin, stop
+
 PROGRAM = sys.argv[1]
 HERE = os.path.dirname(os.path.abspath(__file__))
 CELL = lambda column, row: (16 + 164 * column + 80, 52 + 102 * row + 50)  # noqa: E731
@@ -83,14 +85,7 @@ def main():
                 print(f"ok - {name}: Orca said: {heard}")
         return 1 if failures else 0
     finally:
-        for process in reversed(processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        stop(reversed(processes))
         shutil.rmtree(work, ignore_errors=True)
 
 
@@ -117,13 +112,6 @@ class Transcript:
                 return True
             time.sleep(0.1)
         return False
-
-
-def client_origin():
-    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^ТАРВИК"],
-                            capture_output=True, text=True).stdout.split()
-    info = subprocess.run(["xwininfo", "-id", window[0]], capture_output=True, text=True).stdout
-    return [int(line.split()[-1]) for line in info.splitlines() if "Absolute upper-left" in line]
 
 
 if __name__ == "__main__":
