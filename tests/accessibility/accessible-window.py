@@ -55,6 +55,7 @@ STEPS = [
     dict(name="after a match", drive=[("pointer", "1,2 * 0,1"), ("pointer", "0,12")],
          board=1, help=False, counts=(1, 0), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED},
          events=[("object:property-change:accessible-value", None, "выполнено"),
+                 ("object:text-changed:insert", None, "выполнено"),
                  ("object:property-change:accessible-description", None, "1,2 * 0,1"),
                  ("object:property-change:accessible-description", None, "0,12")]),
     dict(name="after an error", drive=[("press", "3,14")],
@@ -177,7 +178,7 @@ def run(processes):
 
     kinds = ["object:state-changed:showing", "object:state-changed:focused",
              "object:property-change:accessible-value", "object:property-change:accessible-description",
-             "object:property-change:accessible-name", "object:children-changed"]
+             "object:property-change:accessible-name", "object:children-changed", "object:text-changed"]
     pyatspi.Registry.registerEventListener(listen, *kinds)
 
     started = time.monotonic()
