@@ -1,36 +1,10 @@
 #include "TColourBox.h"
 
-#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace {
 
 constexpr int CaptionLeft = 8;
-
-// A box is named by what it shows, or by its caption: Qt would otherwise lend
-// an empty card the caption of the group box around it, the task's heading.
-class TColourBoxAccessible : public QAccessibleWidget {
-public:
-    explicit TColourBoxAccessible(QWidget* box)
-        : QAccessibleWidget(box, QAccessible::Grouping)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind != QAccessible::Name)
-            return QAccessibleWidget::text(kind);
-        const QString name = widget()->accessibleName();
-        return name.isEmpty() ? static_cast<const QGroupBox*>(widget())->title() : name;
-    }
-};
-
-QAccessibleInterface* ColourBoxAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("TColourBox") && object->isWidgetType())
-        return new TColourBoxAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
 
 } // namespace
 
@@ -38,8 +12,6 @@ TColourBox::TColourBox(QWidget* parent, int tag, const QString& caption)
     : QGroupBox(caption, parent)
     , FTag(tag)
 {
-    static const bool accessibleInstalled = (QAccessible::installFactory(ColourBoxAccessible), true);
-    Q_UNUSED(accessibleInstalled);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -21,6 +21,12 @@ public:
     QColor Colour() const { return FColour; }
     // The box's colour and that of the texts on it, its caption and its label.
     void SetColour(const TColourPair& colours);
+    // A press through the accessibility interface, by a switch device or a
+    // screen reader: it acts as a click on the card.
+    void Press() { emit Pressed(this); }
+
+signals:
+    void Pressed(QWidget* card);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

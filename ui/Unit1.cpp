@@ -1,13 +1,16 @@
 #include "Unit1.h"
 
+#include "TAccessibleFactory.h"
 #include "TClickFilter.h"
 #include "TColourBox.h"
 #include "TControlSpec.h"
+#include "TCounter.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMoveEvent>
 #include <QPixmap>
@@ -37,6 +40,11 @@ constexpr int CardTextTop = 39;
 constexpr int CardTextHeight = 22;
 constexpr int ExpressionTextWidth = 161;
 
+// Words a screen reader says that the window shows by colour or by an empty card.
+const QString SolvedCard = QStringLiteral("решено");
+const QString WrongCard = QStringLiteral("неверно");
+const QString OwlName = QStringLiteral("сова");
+
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -45,6 +53,30 @@ QString Text(std::string_view text)
 QRect CellGeometry(TBoardCell cell)
 {
     return {{CellLeft + CellPitchX * cell.Column, CellTop + CellPitchY * cell.Row}, CellSize};
+}
+
+// How a screen reader describes a card in this state: a right match empties
+// it, a wrong answer turns it red.
+QString CardDescription(const TCardState& state)
+{
+    if (state.Text.empty())
+        return SolvedCard;
+    return state.Colour == TCardColour::ErrorColour ? WrongCard : QString();
+}
+
+// A panel is shown by its width, and off the screen it is hidden and disabled
+// as well, so that neither the keyboard nor a screen reader reaches the
+// controls that width 0 leaves undrawn.
+void ShowPanel(QWidget* panel, int width)
+{
+    panel->resize(width, panel->height());
+    if (width > 0) {
+        panel->setEnabled(true);
+        panel->show();
+    } else {
+        panel->hide();
+        panel->setEnabled(false);
+    }
 }
 
 // The tag of the card a box or its text label belongs to.
@@ -88,6 +120,7 @@ TForm1::TForm1(qreal scale)
     setAutoFillBackground(true);
     setFont(FontFor(TFontRole::Form, FFit.Scale));
 
+    InstallAccessibleFactory();
     BuildControls();
     ApplyScheme();
     connect(FExpressionClicks, &TClickFilter::Clicked, this, &TForm1::ExpressionCardClick);
@@ -99,11 +132,16 @@ TForm1::TForm1(qreal scale)
     };
     for (const auto& [name, handler] : buttons)
         connect(Control<QPushButton>(name), &QPushButton::clicked, this, handler);
-    FDoneCounter = Control<QLabel>("Panel1");
-    FErrorCounter = Control<QLabel>("Panel2");
-    // A screen reader names each counter by the caption above it and reads the count beside.
-    FDoneCounter->setAccessibleName(Control<QLabel>("Label16")->text());
-    FErrorCounter->setAccessibleName(Control<QLabel>("Label17")->text());
+    FDoneCounter = Control<TCounter>("Panel1");
+    FErrorCounter = Control<TCounter>("Panel2");
+    // Each caption names the control it stands over; a screen reader reads the
+    // button's caption as its name, and a counter's caption before its count.
+    for (const auto& [caption, control] : {std::pair{"Label13", "BitBtn1"}, {"Label16", "Panel1"}, {"Label17", "Panel2"}}) {
+        auto* label = Control<QLabel>(caption);
+        label->setBuddy(Control<QWidget>(control));
+        label->buddy()->setAccessibleName(label->text());
+    }
+    Control<QLabel>("Image11")->setAccessibleName(OwlName);
     FHelp = Control<QGroupBox>(HelpBoxName);
 
     FormCreate();
@@ -165,7 +203,7 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
     case TControlKind::Label:
     case TControlKind::WrapLabel:
     case TControlKind::Counter: {
-        auto* label = new QLabel(text, parent);
+        auto* label = spec.Kind == TControlKind::Counter ? new TCounter(text, parent) : new QLabel(text, parent);
         label->setTextFormat(Qt::PlainText);
         if (spec.Kind == TControlKind::WrapLabel) {
             label->setWordWrap(true);
@@ -265,6 +303,9 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     TClickFilter* clicks = expression ? FExpressionClicks : FAnswerClicks;
     clicks->Watch(card.Box);
     clicks->Watch(card.Label);
+    connect(card.Box, &TColourBox::Pressed, clicks, &TClickFilter::Clicked);
+    // Named by its exercise even once solved and empty; its state is in the description.
+    card.Box->setAccessibleName(Text(expression ? pair.ExpressionText : pair.AnswerText));
     // Every board starts out showing its task as a fresh start would.
     if (expression)
         ShowCard(card, {pair.ExpressionText, TCardColour::ExpressionColour}, false);
@@ -308,6 +349,18 @@ void TForm1::changeEvent(QEvent* event)
     }
 }
 
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Return press the focused button as Space does, as on the
+    // desktops the program comes from; QPushButton takes them only in a dialog.
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TForm1::FormActivate()
 {
     Control<QWidget>("GroupBox1")->setFocus(Qt::ActiveWindowFocusReason);
@@ -349,9 +402,10 @@ void TForm1::AnswerCardClick(QWidget* sender)
 
 void TForm1::TaskStart(int task)
 {
+    const TScreenChange change(this);
     for (int other = 1; other <= TaskCount; ++other) {
         QGroupBox* panel = FBoards[static_cast<std::size_t>(other - 1)].Panel;
-        panel->resize(other == task ? FTaskPanelWidth : 0, panel->height());
+        ShowPanel(panel, other == task ? FTaskPanelWidth : 0);
     }
     FState.StartTask(task);
     ShowBoard();
@@ -363,7 +417,6 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
     const QString text = Text(state.Text);
     if (card.Label->text() != text) {
         card.Label->setText(text);
-        card.Box->setAccessibleName(text);
         if (sizeToText) {
             // An empty label keeps the width of one blank, as a text of its own.
             const int width = card.Label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
@@ -371,6 +424,9 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
         }
     }
     card.Box->SetColour(FScheme.Card(state.Colour));
+    const QString description = CardDescription(state);
+    if (card.Box->accessibleDescription() != description)
+        card.Box->setAccessibleDescription(description);
 }
 
 void TForm1::ShowBoard()
@@ -385,20 +441,18 @@ void TForm1::ShowBoard()
 
 void TForm1::ShowCounters()
 {
-    for (const auto& [counter, count] : {std::pair{FDoneCounter, FState.DoneCount()}, std::pair{FErrorCounter, FState.ErrorCount()}}) {
-        const QString text = QString::number(count);
-        counter->setText(text);
-        counter->setAccessibleDescription(text);
-    }
+    FDoneCounter->SetCount(FState.DoneCount());
+    FErrorCounter->SetCount(FState.ErrorCount());
 }
 
 void TForm1::ShowHelpState()
 {
-    FHelp->resize(FState.HelpVisible() ? FOverlayWidth : 0, FHelp->height());
-    if (!FState.HelpVisible())
-        return;
-    for (QWidget* control : FHelp->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control->size().isNull())
-            control->resize(control->sizeHint());
+    if (FState.HelpVisible()) {
+        for (QWidget* control : FHelp->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->size().isNull())
+                control->resize(control->sizeHint());
+        }
     }
+    const TScreenChange change(this); // the help box and the cards it lies over
+    ShowPanel(FHelp, FState.HelpVisible() ? FOverlayWidth : 0);
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class TClickFilter;
 class TColourBox;
+class TCounter;
 struct TControlSpec;
 
 // The program's one window: a view of the drill state. Each click becomes one
@@ -37,6 +38,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct TCardControls {
@@ -81,8 +83,8 @@ private:
     std::array<TBoardControls, TaskCount> FBoards{};
     TClickFilter* FExpressionClicks = nullptr;
     TClickFilter* FAnswerClicks = nullptr;
-    QLabel* FDoneCounter = nullptr;
-    QLabel* FErrorCounter = nullptr;
+    TCounter* FDoneCounter = nullptr;
+    TCounter* FErrorCounter = nullptr;
     QGroupBox* FHelp = nullptr;
     bool FActivated = false;
     bool FPlacedByItsFrame = false;

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QHash>
 #include <QSet>
 #include <QTest>
 
@@ -52,10 +53,16 @@ private slots:
     void theHelpOverlayCoversSomeCardsAndSurvivesTaskButtons();
     void taskButtonsRestartAndSwitchOnlyTheBoardTheyShow();
     void countersShowPlainDecimalNumbers();
-    void focusStartsOnTheFirstCardAndSpacePressesButtons();
+    void focusStartsOnTheFirstCardAndCardsIgnoreKeys();
+    void tabReachesOnlyButtonsOnScreen_data();
+    void tabReachesOnlyButtonsOnScreen();
+    void enterReturnAndSpacePressTheFocusedButton_data();
+    void enterReturnAndSpacePressTheFocusedButton();
     void aCardOnABoardHiddenMidClickDoesNotReact();
     void theExitButtonClosesTheWindow();
-    void screenReadersHearWhatTheCardsAndCountersShow();
+    void screenReadersFindWhatTheScreenShows_data();
+    void screenReadersFindWhatTheScreenShows();
+    void accessiblePressActsAsAClickWhereTheCardShows();
 
 private:
     template <typename TControl = QWidget>
@@ -451,20 +458,13 @@ void FormTest::countersShowPlainDecimalNumbers()
     QCOMPARE(Find<QLabel>("Panel2")->alignment(), Qt::AlignCenter);
 }
 
-void FormTest::focusStartsOnTheFirstCardAndSpacePressesButtons()
+void FormTest::focusStartsOnTheFirstCardAndCardsIgnoreKeys()
 {
     QCOMPARE(QApplication::focusWidget(), Find("GroupBox1"));
-    // Cards ignore the keyboard.
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
         QTest::keyClick(FForm->windowHandle(), key);
     QCOMPARE(FForm->State().SelectedTag(), 0);
-    // Tab walks the buttons in the side panel's order, then the help box's.
-    for (const char* button : {"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn2", "BitBtn1"}) {
-        QTest::keyClick(FForm->windowHandle(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Find(QLatin1String(button)));
-    }
-    QTest::keyClick(FForm->windowHandle(), Qt::Key_Space);
-    QCOMPARE(Find("GroupBox29")->width(), 516);
+    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
 
     // Coming back to the window later leaves the focus where the pupil put it.
     Find("BitBtn4")->setFocus();
@@ -475,6 +475,55 @@ void FormTest::focusStartsOnTheFirstCardAndSpacePressesButtons()
     FForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
     QCOMPARE(QApplication::focusWidget(), Find("BitBtn4"));
+}
+
+void FormTest::tabReachesOnlyButtonsOnScreen_data()
+{
+    QTest::addColumn<QStringList>("keys"); // pressed from the first screen before Tab is walked
+    QTest::addColumn<QStringList>("stops");
+    const QStringList closed{"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn1"};
+    QTest::newRow("help closed") << QStringList{} << closed;
+    QTest::newRow("help open") << QStringList{"Tab", "Space"}
+                               << QStringList{"BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn2", "BitBtn1", "BitBtn3"};
+    // Closing the help from its own button takes the focus to the next button on screen.
+    QTest::newRow("help closed by its button") << QStringList{"Tab", "Space", "Backtab", "Return"} << closed.mid(1);
+    QTest::newRow("another task shown") << QStringList{"Tab", "Tab", "Tab", "Return"} << closed.mid(3);
+}
+
+void FormTest::tabReachesOnlyButtonsOnScreen()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, stops);
+    const QHash<QString, Qt::Key> named{{"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab},
+                                        {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}};
+    for (const QString& key : keys)
+        QTest::keyClick(FForm->windowHandle(), named.value(key));
+    for (const QString& stop : stops) {
+        QTest::keyClick(FForm->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Find(stop));
+        QVERIFY(QApplication::focusWidget()->isVisible());
+    }
+}
+
+void FormTest::enterReturnAndSpacePressTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter, on the keypad") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void FormTest::enterReturnAndSpacePressTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Find("BitBtn1")->setFocus();
+    QTest::keyClick(FForm->windowHandle(), Qt::Key(key), modifiers);
+    QCOMPARE(Find("GroupBox29")->width(), 516);
+    Find("BitBtn4")->setFocus();
+    QTest::keyClick(FForm->windowHandle(), Qt::Key(key), modifiers);
+    QCOMPARE(FForm->State().ActiveTask(), 2);
 }
 
 void FormTest::aCardOnABoardHiddenMidClickDoesNotReact()
@@ -497,29 +546,144 @@ void FormTest::theExitButtonClosesTheWindow()
     QVERIFY(!FForm->isVisible());
 }
 
-void FormTest::screenReadersHearWhatTheCardsAndCountersShow()
+void FormTest::screenReadersFindWhatTheScreenShows_data()
 {
-    const auto name = [&](const char* control) {
-        return QAccessible::queryAccessibleInterface(Find(QLatin1String(control)))->text(QAccessible::Name);
+    // Clicks from the first screen, then what a screen reader finds on each
+    // control: "role|name|description|on screen".
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("expected");
+    const QString card = QStringLiteral("button|%1|%2|%3");
+    const QStringList start{
+        "Form1=window|ТАРВИК (Умножение десятичных дробей)||on",
+        "GB1=grouping|Умножение десятичных дробей (задание 1)||on",
+        "GroupBox1=" + card.arg("1,2 * 0,1", "", "on"),
+        "GroupBox19=" + card.arg("0,12", "", "on"),
+        "GroupBox8=grouping|||on",
+        "GB2=grouping|Умножение десятичных дробей (задание 2)||off",
+        "GroupBox36=" + card.arg("7,5 * 0,01", "", "off"),
+        "GroupBox29=grouping|||off",
+        "BitBtn2=button|закрыть||off",
+        "Label15=text|" + HelpText + "||off",
+        "BitBtn1=button|справка||on",
+        "Image11=picture|сова||on",
+        "Panel1=text|выполнено||on",
+        "Panel2=text|ошибки||on",
+        "BitBtn3=button|задание 1||on",
+        "BitBtn6=button|выход||on",
     };
-    QCOMPARE(name("GroupBox1"), QStringLiteral("1,2 * 0,1"));
-    QCOMPARE(name("Label1"), QStringLiteral("1,2 * 0,1"));
-    QCOMPARE(name("GroupBox19"), QStringLiteral("0,12"));
-    QCOMPARE(name("GroupBox8"), QString());
-    QCOMPARE(name("GroupBox36"), QStringLiteral("7,5 * 0,01")); // a hidden board's card
-    QCOMPARE(name("Panel1"), QStringLiteral("выполнено"));
-    QCOMPARE(name("Panel2"), QStringLiteral("ошибки"));
-    QCOMPARE(name("BitBtn3"), QStringLiteral("задание 1"));
-    QCOMPARE(name("BitBtn6"), QStringLiteral("выход"));
+    QTest::newRow("start") << QStringList{} << start;
+    QTest::newRow("after a match") << QStringList{"GroupBox1", "GroupBox19"}
+                                   << QStringList{"GroupBox1=" + card.arg("1,2 * 0,1", "решено", "on"),
+                                                  "GroupBox19=" + card.arg("0,12", "решено", "on"),
+                                                  "GroupBox5=" + card.arg("31,4 * 0,1", "", "on")};
+    QTest::newRow("after an error") << QStringList{"GroupBox1", "GroupBox24"}
+                                    << QStringList{"GroupBox24=" + card.arg("3,14", "неверно", "on"),
+                                                   "GroupBox1=" + card.arg("1,2 * 0,1", "", "on")};
+    QTest::newRow("task 2 shown") << QStringList{"GroupBox24", "BitBtn4"}
+                                  << QStringList{"GB1=grouping|Умножение десятичных дробей (задание 1)||off",
+                                                 "GroupBox24=" + card.arg("3,14", "неверно", "off"),
+                                                 "GB2=grouping|Умножение десятичных дробей (задание 2)||on",
+                                                 "GroupBox36=" + card.arg("7,5 * 0,01", "", "on"),
+                                                 "GroupBox49=" + card.arg("0,075", "", "on")};
+    // The help box covers cards (0,1) to (2,3) whole and answer (3,3) in part.
+    QTest::newRow("help open") << QStringList{"BitBtn1"}
+                               << QStringList{"GroupBox29=grouping|||on", "BitBtn2=button|закрыть||on",
+                                              "Label15=text|" + HelpText + "||on",
+                                              "GroupBox3=" + card.arg("120,6 * 0,1", "", "off"),
+                                              "GroupBox4=" + card.arg("28,3 * 0,1", "", "off"),
+                                              "GroupBox19=" + card.arg("0,12", "", "on"),
+                                              "GroupBox1=" + card.arg("1,2 * 0,1", "", "on")};
+}
 
-    Click("GroupBox1");
-    Click("GroupBox19");
-    Click("GroupBox24");
-    QCOMPARE(name("GroupBox1"), QString());
-    QCOMPARE(name("GroupBox19"), QString());
-    QCOMPARE(name("Label7"), QString());
-    QCOMPARE(QAccessible::queryAccessibleInterface(Find("Panel1"))->text(QAccessible::Description), QStringLiteral("1"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(Find("Panel2"))->text(QAccessible::Description), QStringLiteral("1"));
+void FormTest::screenReadersFindWhatTheScreenShows()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, expected);
+    for (const QString& control : clicks)
+        Click(control, control.startsWith(QLatin1String("BitBtn")) ? QPoint(15, 15) : BesideText);
+    const QHash<QAccessible::Role, QString> roles{
+        {QAccessible::Window, "window"}, {QAccessible::Grouping, "grouping"}, {QAccessible::Button, "button"},
+        {QAccessible::StaticText, "text"}, {QAccessible::Graphic, "picture"}};
+    for (const QString& line : expected) {
+        const QString control = line.section(QLatin1Char('='), 0, 0);
+        QWidget* widget = control == QLatin1String("Form1") ? FForm.get() : Find(control);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        const QAccessible::State state = accessible->state();
+        const bool onScreen = !state.invisible && !state.offscreen;
+        const QString found = roles.value(accessible->role(), QString::number(accessible->role())) + QLatin1Char('|')
+            + accessible->text(QAccessible::Name) + QLatin1Char('|') + accessible->text(QAccessible::Description)
+            + QLatin1Char('|') + (onScreen ? "on" : "off");
+        QCOMPARE(control + QLatin1Char('=') + found, line);
+        // Off the screen: no place on it, and nothing to press.
+        const QStringList actions = accessible->actionInterface() ? accessible->actionInterface()->actionNames() : QStringList{};
+        if (!onScreen) {
+            QVERIFY2(accessible->rect().isEmpty(), qPrintable(control));
+            QVERIFY2(!actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(control));
+        } else if (accessible->role() == QAccessible::Button) {
+            QVERIFY2(actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(control));
+            QCOMPARE(accessible->rect(), QRect(widget->mapToGlobal(QPoint()), widget->size()));
+        }
+    }
+    // Only what is on the screen is in the tree at all.
+    const auto children = [](QWidget* parent) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(parent);
+        QStringList names;
+        for (int index = 0; index < accessible->childCount(); ++index)
+            names << accessible->child(index)->object()->objectName();
+        return names;
+    };
+    const QStringList shown = children(FForm.get());
+    for (const char* panel : {"GB1", "GB2", "GB3", "GroupBox29"})
+        QCOMPARE(shown.contains(QLatin1String(panel)), Find(QLatin1String(panel))->isVisible());
+    if (FForm->State().ActiveTask() == 1) // a card wholly under the open help box is not either
+        QCOMPARE(children(Find("GB1")).contains(QStringLiteral("GroupBox3")), !FForm->State().HelpVisible());
+    // A card is read as one button: its text label is no second thing to read.
+    QCOMPARE(QAccessible::queryAccessibleInterface(Find("GroupBox1"))->childCount(), 0);
+    // The help button's caption is read as its name, not beside it as well.
+    QAccessibleInterface* helpBox = QAccessible::queryAccessibleInterface(Find("GroupBox28"));
+    QCOMPARE(helpBox->childCount(), 2);
+    QCOMPARE(helpBox->child(0)->object(), Find("BitBtn1"));
+    // A counter's caption names it and is read before the count, which is its value and text.
+    QAccessibleInterface* counter = QAccessible::queryAccessibleInterface(Find("Panel1"));
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(Find("Label16"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Find("GroupBox30"))->childCount(), 2);
+    const auto labelled = caption->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled.front().first->object(), Find("Panel1"));
+    QVERIFY(counter->valueInterface());
+    QCOMPARE(counter->valueInterface()->currentValue().toInt(), FForm->State().DoneCount());
+    QCOMPARE(counter->textInterface()->text(0, counter->textInterface()->characterCount()),
+             QString::number(FForm->State().DoneCount()));
+    QAccessibleTextInterface* help = QAccessible::queryAccessibleInterface(Find("Label15"))->textInterface();
+    QVERIFY(help);
+    QCOMPARE(help->text(0, help->characterCount()), HelpText);
+}
+
+void FormTest::accessiblePressActsAsAClickWhereTheCardShows()
+{
+    const auto press = [&](const char* control) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Find(QLatin1String(control)));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    press("GroupBox1");
+    press("GroupBox19");
+    QCOMPARE(Text("Panel1"), QStringLiteral("1"));
+    press("GroupBox24");
+    QCOMPARE(Colour("GroupBox24"), QColor(Qt::red));
+    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
+    // A hidden board's card and a card under the help box do nothing, as a click there would.
+    press("GroupBox32");
+    press("GroupBox52");
+    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
+    press("BitBtn1");
+    QTRY_COMPARE(Find("GroupBox29")->width(), 516);
+    press("GroupBox3");
+    QCOMPARE(FForm->State().SelectedTag(), 1);
+    press("BitBtn2");
+    QTRY_COMPARE(Find("GroupBox29")->width(), 0);
+    // The closed help's button is out of reach.
+    QVERIFY(QAccessible::queryAccessibleInterface(Find("BitBtn2"))->actionInterface()->actionNames().isEmpty());
 }
 
 QTEST_MAIN(FormTest)

@@ -140,6 +140,14 @@ QString RandomInputTest::BrokenInvariant() const
     const int helpWidth = FForm->findChild<QWidget*>(QStringLiteral("GroupBox29"))->width();
     if (helpWidth != (state.HelpVisible() ? 516 : 0))
         return QStringLiteral("the help overlay is %1 wide").arg(helpWidth);
+    for (const char* panel : {"GB1", "GB2", "GB3", "GroupBox29"}) {
+        const QWidget* control = FForm->findChild<QWidget*>(QLatin1String(panel));
+        if (control->isVisible() != (control->width() > 0))
+            return QStringLiteral("%1 is %2 wide but %3").arg(QLatin1String(panel)).arg(control->width())
+                .arg(control->isVisible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
+    }
+    if (const QWidget* focus = QApplication::focusWidget(); focus && !focus->isVisible())
+        return QStringLiteral("the focus is on %1, which is not on the screen").arg(focus->objectName());
     if (FForm->findChild<QLabel*>(QStringLiteral("Panel1"))->text() != QString::number(state.DoneCount()))
         return QStringLiteral("the done counter does not show %1").arg(state.DoneCount());
     if (FForm->findChild<QLabel*>(QStringLiteral("Panel2"))->text() != QString::number(state.ErrorCount()))

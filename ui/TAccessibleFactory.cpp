@@ -1,0 +1,346 @@
+#include "TAccessibleFactory.h"
+
+#include "TColourBox.h"
+#include "TCounter.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QSet>
+#include <QTextLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool IsCard(const QWidget* control)
+{
+    const auto* box = qobject_cast<const TColourBox*>(control);
+    return box && box->Tag() != 0;
+}
+
+// Whether a screen reader finds the control at all: a card's text label is
+// part of the card, and a label that names a button beside it (its buddy) is
+// read as the button's name, so neither is a thing of its own. A counter's
+// caption stays, as the counter reads as its count.
+bool InTree(const QWidget* control)
+{
+    if (IsCard(control->parentWidget()))
+        return false;
+    const auto* label = qobject_cast<const QLabel*>(control);
+    return !(label && qobject_cast<const QAbstractButton*>(label->buddy()));
+}
+
+// Whether another control, stacked later, lies over the whole of this one.
+bool Covered(const QWidget* control)
+{
+    const QWidget* window = control->window();
+    const QRect area(control->mapTo(window, QPoint()), control->size());
+    for (const QWidget* level = control; level != window; level = level->parentWidget()) {
+        const QObjectList& siblings = level->parentWidget()->children();
+        for (qsizetype index = siblings.indexOf(level) + 1; index < siblings.size(); ++index) {
+            const auto* sibling = qobject_cast<const QWidget*>(siblings[index]);
+            if (sibling && !sibling->isWindow() && !sibling->isHidden()
+                && QRect(sibling->mapTo(window, QPoint()), sibling->size()).contains(area))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A control with children: it lists only those on the screen, so a screen
+// reader never meets a control that is not there, not even to keep what it
+// learnt of it for later.
+class TContainerAccessible : public QAccessibleWidget {
+public:
+    TContainerAccessible(QWidget* container, QAccessible::Role role)
+        : QAccessibleWidget(container, role)
+    {
+    }
+
+    int childCount() const override { return static_cast<int>(Children().size()); }
+    QAccessibleInterface* child(int index) const override { return Children().value(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return static_cast<int>(Children().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface*> Children() const
+    {
+        QList<QAccessibleInterface*> children;
+        for (int index = 0; index < QAccessibleWidget::childCount(); ++index) {
+            QAccessibleInterface* child = QAccessibleWidget::child(index);
+            const QObject* object = child ? child->object() : nullptr;
+            if (object && object->isWidgetType() && InTree(static_cast<const QWidget*>(object))
+                && OnScreen(static_cast<const QWidget*>(object)))
+                children.append(child);
+        }
+        return children;
+    }
+};
+
+// A box as the screen shows it: off the screen, with no place on it, where
+// its board is hidden or the help box lies over all of it.
+class TBoxAccessible : public TContainerAccessible {
+public:
+    explicit TBoxAccessible(TColourBox* box, QAccessible::Role role = QAccessible::Grouping)
+        : TContainerAccessible(box, role)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        // Qt would otherwise lend an unnamed box the caption of the box around it.
+        const QString name = widget()->accessibleName();
+        return name.isEmpty() ? static_cast<const QGroupBox*>(widget())->title() : name;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!state.invisible && !OnScreen(widget()))
+            state.offscreen = true;
+        return state;
+    }
+    QRect rect() const override { return OnScreen(widget()) ? QAccessibleWidget::rect() : QRect(); }
+};
+
+// A card: a button named by its exercise, its state (solved, wrong) in the
+// description, pressed by a switch device or a screen reader as by a click.
+// Its text label is part of it, not a child to be read again.
+class TCardAccessible : public TBoxAccessible {
+public:
+    explicit TCardAccessible(TColourBox* card)
+        : TBoxAccessible(card, QAccessible::Button)
+    {
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override { return OnScreen(widget()) ? QStringList{pressAction()} : QStringList{}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && OnScreen(widget()))
+            static_cast<TColourBox*>(widget())->Press();
+    }
+};
+
+// A label whose text a screen reader can read by character, word or line.
+class TTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TTextAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return Label()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    // A caption names the control it stands over.
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && Label()->buddy())
+            relations.append({QAccessible::queryAccessibleInterface(Label()->buddy()), QAccessible::Labelled});
+        return relations;
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return Label()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Label()->text().size()); }
+
+    QRect characterRect(int offset) const override
+    {
+        QTextLayout layout;
+        const QPoint origin = Layout(layout);
+        for (int index = 0; index < layout.lineCount(); ++index) {
+            const QTextLine line = layout.lineAt(index);
+            if (offset < line.textStart() || offset >= line.textStart() + line.textLength())
+                continue;
+            const qreal left = line.cursorToX(offset);
+            const qreal right = line.cursorToX(offset + 1);
+            const QRectF box(left, line.y(), std::max<qreal>(right - left, 1), line.height());
+            return QRect(widget()->mapToGlobal(origin + box.topLeft().toPoint()), box.size().toSize());
+        }
+        return {};
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        QTextLayout layout;
+        const QPointF local = widget()->mapFromGlobal(point) - Layout(layout);
+        for (int index = 0; index < layout.lineCount(); ++index) {
+            const QTextLine line = layout.lineAt(index);
+            if (local.y() >= line.y() && local.y() < line.y() + line.height())
+                return line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
+        }
+        return -1;
+    }
+
+    // Read-only text: no caret, no selection, no attributes of its own.
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        Q_UNUSED(offset);
+        return {};
+    }
+
+protected:
+    const QLabel* Label() const { return static_cast<const QLabel*>(widget()); }
+
+private:
+    // Lays the text out as the label draws it; returns where the layout's
+    // origin lies in the label.
+    QPoint Layout(QTextLayout& layout) const
+    {
+        const QLabel* label = Label();
+        // As the label draws it: a carriage return is a blank, a line feed breaks the line.
+        QString text = label->text();
+        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QChar::LineSeparator);
+        layout.setText(text);
+        layout.setFont(label->font());
+        QTextOption option(label->alignment());
+        option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        const QRect area = label->contentsRect();
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            line.setPosition({0, height});
+            height += line.height();
+        }
+        layout.endLayout();
+        int top = area.top();
+        if (label->alignment() & Qt::AlignVCenter)
+            top += static_cast<int>(std::lround((area.height() - height) / 2));
+        else if (label->alignment() & Qt::AlignBottom)
+            top += static_cast<int>(std::lround(area.height() - height));
+        return {area.left(), top};
+    }
+};
+
+// A counter: named by its caption, its count as a value and as its text.
+class TCounterAccessible : public TTextAccessible, public QAccessibleValueInterface {
+public:
+    explicit TCounterAccessible(TCounter* counter)
+        : TTextAccessible(counter)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return TTextAccessible::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = TTextAccessible::state();
+        state.readOnly = true;
+        return state;
+    }
+
+    // Qt's bridge offers Increase and Decrease for any value; the count ignores them.
+    QVariant currentValue() const override { return static_cast<const TCounter*>(widget())->Count(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return std::numeric_limits<int>::max(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object)
+{
+    if (!object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("TForm1"))
+        return new TContainerAccessible(widget, QAccessible::Window);
+    if (className == QLatin1String("TColourBox")) {
+        auto* box = static_cast<TColourBox*>(widget);
+        if (box->Tag() != 0)
+            return new TCardAccessible(box);
+        return new TBoxAccessible(box);
+    }
+    if (className == QLatin1String("TCounter"))
+        return new TCounterAccessible(static_cast<TCounter*>(widget));
+    if (className == QLatin1String("QLabel")) {
+        auto* label = static_cast<QLabel*>(widget);
+        if (label->pixmap().isNull()) // pictures keep Qt's own image interface
+            return new TTextAccessible(label);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibleFactory()
+{
+    static const bool installed = (QAccessible::installFactory(Factory), true);
+    Q_UNUSED(installed);
+}
+
+bool OnScreen(const QWidget* control)
+{
+    return control->isVisibleTo(control->window()) && !Covered(control);
+}
+
+TScreenChange::TScreenChange(QWidget* window)
+{
+    if (!QAccessible::isActive())
+        return;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (InTree(control))
+            FControls.push_back({control, OnScreen(control)});
+    }
+}
+
+// Qt tells of a shown or hidden control by its showing state alone; a screen
+// reader that keeps what it learnt of a control would still hold it for not
+// visible. So every control that comes onto the screen is told of as new, and
+// every one that leaves as gone, with all inside it.
+TScreenChange::~TScreenChange()
+{
+    QSet<const QWidget*> changed;
+    for (const auto& [control, before] : FControls) {
+        if (!control || !QAccessible::isActive())
+            continue;
+        const bool now = OnScreen(control);
+        if (now == before && !changed.contains(control->parentWidget()))
+            continue;
+        changed.insert(control);
+        QAccessibleEvent event(control, now ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
