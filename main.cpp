@@ -2,11 +2,11 @@
 
 #include <QApplication>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #ifdef Q_OS_UNIX
+#include <clocale>
+#include <cstring>
 #include <langinfo.h>
 #endif
 
