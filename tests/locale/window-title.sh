@@ -49,7 +49,9 @@ rows=(
 )
 
 : >"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: the server would otherwise reset as each row's program leaves, and
+# refuse the next one meanwhile.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display_known() { local n; read -r n <"$work/display" && [[ -n $n ]]; }
 if ! poll 30 display_known; then
