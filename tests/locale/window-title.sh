@@ -85,7 +85,9 @@ for row in "${rows[@]}"; do
         start_program
     fi
     if [[ -z $window ]]; then
-        echo "not ok - with $name no window appeared within 30 s; the program said: $(head -n 3 "$work/stderr" | paste -sd ' ')"
+        what="no window appeared within 30 s"
+        kill -0 "$app_pid" 2>/dev/null || what="the program ended without a window"
+        echo "not ok - with $name $what; the program said: $(head -n 3 "$work/stderr" | paste -sd ' ')"
         failures=$((failures + 1))
     else
         # xprop turns any text type into UTF-8 text in a UTF-8 locale.
