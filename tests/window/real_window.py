@@ -838,7 +838,7 @@ class Row:
         self.window_white()
         self.texts_readable("the start board",
                             SIDE_TEXTS + [(f"the card at cell {i}", card_text_box(i)) for i in EXPRESSIONS + ANSWERS])
-        if self.setup.scale not in (1, 2):
+        if self.s >= self.setup.scale:
             self.frames_meet(state)
 
         if self.setup.server != "openbox":
@@ -903,28 +903,36 @@ class Row:
         self.await_end(proc, "\"выход\"")
 
     def frames_meet(self, state):
-        """At a fractional scale each blank card's frame must be one closed
-        outline: its top and left lines meet at the corner pixel, with no
-        step where they join."""
+        """Each blank card's frame must be one closed outline: its dark lines
+        meet at all four corners, with no step and no overhang where they
+        join (a fractional scale rounds each line on its own)."""
         broken = []
         for i in range(25):
             if state[i] != (WHITE, False):
                 continue
             x, y, w, h = self.box(cell_box(i % 5, i // 5))
-            card = self.shot.crop((x - 2, y + self.dev(4), x + w + 2, y + h + 2))
+            top_of_frame = self.dev(4)  # below the frame's top: clear of the caption's line
+            card = self.shot.crop((x - 2, y + top_of_frame - 2, x + w + 2, y + h + 2))
             dark = [[luminance(card.getpixel((cx, cy))) < 0.7 for cx in range(card.width)]
                     for cy in range(card.height)]
             mid_x, mid_y = card.width // 2, card.height // 2
             top = next((cy for cy in range(card.height) if dark[cy][mid_x]), None)
+            bottom = next((cy for cy in reversed(range(card.height)) if dark[cy][mid_x]), None)
             left = next((cx for cx in range(card.width) if dark[mid_y][cx]), None)
-            if top is None or left is None:
-                broken.append(f"cell {i}: no frame")
+            right = next((cx for cx in reversed(range(card.width)) if dark[mid_y][cx]), None)
+            if None in (top, bottom, left, right) or top >= bottom or left >= right:
+                broken.append(f"cell {i} (no frame)")
                 continue
-            row_ok = all(dark[top][cx] for cx in range(left, mid_x))
-            col_ok = all(dark[cy][left] for cy in range(top, mid_y))
-            if not (row_ok and col_ok):
-                broken.append(f"cell {i}")
-        self.check(not broken, "the blank cards' frames meet at their top-left corners",
+            outline = [(cx, cy) for cx in range(left, right + 1) for cy in (top, bottom)]
+            outline += [(cx, cy) for cy in range(top, bottom + 1) for cx in (left, right)]
+            around = [(cx, cy) for cx in range(left - 1, right + 2) for cy in (top - 1, bottom + 1)]
+            around += [(cx, cy) for cy in range(top - 1, bottom + 2) for cx in (left - 1, right + 1)]
+            gaps = [p for p in outline if not dark[p[1]][p[0]]]
+            overhangs = [p for p in around if 0 <= p[0] < card.width and 0 <= p[1] < card.height
+                         and dark[p[1]][p[0]]]
+            if gaps or overhangs:
+                broken.append(f"cell {i} ({len(gaps)} gap and {len(overhangs)} overhanging pixels)")
+        self.check(not broken, "the blank cards' frames are closed outlines, meeting at every corner",
                    "a step where the lines join at " + ", ".join(broken))
 
     def await_end(self, proc, what):
