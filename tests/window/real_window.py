@@ -740,7 +740,7 @@ class Row:
         fits = want_w + el + er <= aw and want_h + et + eb <= ah
         if fits:
             self.check((self.cw, self.ch) == (want_w, want_h), f"the client is {want_w}x{want_h}",
-                       f"it is {self.cw}x{self.ch}")
+                       f"it is {self.cw}x{self.ch}, though the framed window fits the area at full size")
         else:
             self.check(self.cw < want_w and abs(self.ch - self.cw * CLIENT_H / CLIENT_W) <= 2,
                        f"the client, too large for the screen at {want_w}x{want_h}, is scaled down with its "
@@ -752,11 +752,14 @@ class Row:
             return  # the compositor places windows where it likes
         # Qt places windows in its own pixels too, so the frame moves with the scale.
         want_x, want_y = int(round(FRAME_AT[0] * q)), int(round(FRAME_AT[1] * q))
-        exp_x = max(ax, min(want_x, ax + aw - fw))
-        exp_y = max(ay, min(want_y, ay + ah - fh))
-        slack = 0 if (exp_x, exp_y) == (want_x, want_y) else 2
-        self.check(abs(fx - exp_x) <= slack and abs(fy - exp_y) <= slack,
-                   f"the frame is at ({exp_x},{exp_y})" + (" (moved the least to fit)" if slack else ""),
+        if not fits:
+            exp_x, exp_y, how = ax, ay, " (the area's top-left, as it is scaled down)"
+        else:
+            exp_x = max(ax, min(want_x, ax + aw - fw))
+            exp_y = max(ay, min(want_y, ay + ah - fh))
+            how = "" if (exp_x, exp_y) == (want_x, want_y) else " (moved the least to fit)"
+        slack = 2 if how else 0
+        self.check(abs(fx - exp_x) <= slack and abs(fy - exp_y) <= slack, f"the frame is at ({exp_x},{exp_y}){how}",
                    f"it is at ({fx},{fy})")
 
     def available_area(self):
@@ -913,7 +916,7 @@ class Row:
             x, y, w, h = self.box(cell_box(i % 5, i // 5))
             top_of_frame = self.dev(4)  # below the frame's top: clear of the caption's line
             card = self.shot.crop((x - 2, y + top_of_frame - 2, x + w + 2, y + h + 2))
-            dark = [[luminance(card.getpixel((cx, cy))) < 0.7 for cx in range(card.width)]
+            dark = [[card.getpixel((cx, cy)) != WHITE for cx in range(card.width)]
                     for cy in range(card.height)]
             mid_x, mid_y = card.width // 2, card.height // 2
             top = next((cy for cy in range(card.height) if dark[cy][mid_x]), None)
