@@ -20,6 +20,8 @@ import tempfile
 import time
 from dataclasses import dataclass
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+REFERENCE_SHOT = os.path.join(ROOT, "docs", "screenshot.png")
 TITLE = "ТАРВИК (Умножение десятичных дробей)"
 CLIENT_W, CLIENT_H = 1037, 573
 FRAME_AT = (130, 60)
@@ -44,16 +46,17 @@ class Setup:
     palette: str = "light"  # a key of PALETTES
     locale: str = "C.UTF-8"  # None: no locale variables at all, the C locale
     installed: bool = False  # the program is the installed one (install fixture)
+    reference: bool = False  # the start board must match docs/screenshot.png pixel for pixel
 
 
 # Not every combination: each row catches one fault a school desktop showed.
 SETUPS = [
     Setup("light", "RealWindowPlaysTheDrillInTheLightPalette",
-          "the reference desktop: every check exact, today's colours"),
+          "the reference desktop: every check exact, the pixels of docs/screenshot.png", reference=True),
     Setup("installed", "InstalledProgramPlaysTheDrillInARealWindow",
-          "the installed program finds its resources", installed=True),
+          "the installed program finds its resources", installed=True, reference=True),
     Setup("c-locale", "RealWindowPlaysTheDrillInTheCLocale",
-          "no UTF-8 locale: the title and texts still arrive", locale=None),
+          "no UTF-8 locale: the title, WM_NAME and texts still arrive", locale=None, reference=True),
     Setup("gtk-dark", "RealWindowIsReadableInGnomeDark",
           "dark palette through the gtk3 platform theme: light text on white", palette="gtk-dark"),
     Setup("qt6ct-darker", "RealWindowIsReadableInQt6ctDarker",
@@ -709,6 +712,19 @@ class Row:
                            f"{a} ({hexcolour(colours[a])}) and {b} ({hexcolour(colours[b])}) are {ratio:.2f} : 1 apart",
                            f"below {least} : 1, they look alike")
 
+    def same_as_reference(self):
+        """The default palette keeps its pixels: the client area of the
+        screenshot in the README, which shows the frame around it."""
+        from PIL import Image, ImageChops
+
+        el, _, et, _ = self.ext
+        reference = Image.open(REFERENCE_SHOT).convert("RGB").crop((el, et, el + self.cw, et + self.ch))
+        diff = ImageChops.difference(reference, self.shot).getbbox()
+        self.check(diff is None, "the start board is docs/screenshot.png's pixel for pixel",
+                   f"they differ within {diff}; scripts/screenshot remakes the picture for a change meant")
+        if diff:
+            self.save_shot("start")
+
     def window_white(self):
         spots = [(2, 71), (843, 300), (1034, 570)]
         colours = [self.shot.getpixel((self.dev(x), self.dev(y))) for x, y in spots]
@@ -839,6 +855,8 @@ class Row:
         self.check(not words, f"the start board: expressions {hexcolour(expression)}, answers {hexcolour(answer)}, "
                               f"the rest white", "; ".join(words))
         self.window_white()
+        if self.setup.reference:
+            self.same_as_reference()
         self.texts_readable("the start board",
                             SIDE_TEXTS + [(f"the card at cell {i}", card_text_box(i)) for i in EXPRESSIONS + ANSWERS])
         if self.s >= self.setup.scale:
