@@ -14,6 +14,7 @@ import hashlib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -169,7 +170,7 @@ def text_contrast(image):
 class Session:
     def __init__(self, setup):
         self.setup = setup
-        self.dir = tempfile.mkdtemp(prefix=f"tarvik-{setup.row}-")
+        self.dir = tempfile.mkdtemp(prefix=f"tarvik-window-{setup.row}-")
         self.procs = []
         self.display = None  # the X display name, if the session has one
         self.wayland = None
@@ -200,7 +201,7 @@ class Session:
     def spawn(self, argv, logname, env, **kw):
         with open(self.log(logname), "ab") as out:
             proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                    env=env, cwd=self.dir, **kw)
+                                    env=env, cwd=self.dir, preexec_fn=end_with_parent, **kw)
         self.procs.append(proc)
         return proc
 
@@ -321,6 +322,15 @@ class Session:
         if self.x:
             self.x.close()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def end_with_parent():
+    """In the child: a harness killed outright (ctest's timeout) takes its
+    displays and programs with it."""
+    import ctypes
+
+    pr_set_pdeathsig = 1
+    ctypes.CDLL(None).prctl(pr_set_pdeathsig, signal.SIGTERM)
 
 
 def stop(proc):
@@ -1062,6 +1072,8 @@ def main():
     parser.add_argument("program", nargs="?")
     args = parser.parse_args()
     sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
+    # A polite end still closes the session.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     if args.list:
         for s in SETUPS:
             print(f"{s.test} {s.row} {'installed' if s.installed else 'build'}")
