@@ -806,8 +806,11 @@ class Row:
 
         state = x.prop(w, "_NET_WM_STATE")
         states = x.atom_names(state[1]) if state else []
-        self.check("_NET_WM_STATE_ABOVE" in states, "the window stays on top",
-                   f"_NET_WM_STATE is {states}")
+        supported = x.prop(x.root, "_NET_SUPPORTED")
+        if supported and "_NET_WM_STATE_ABOVE" in x.atom_names(supported[1]):
+            self.check("_NET_WM_STATE_ABOVE" in states, "the window stays on top", f"_NET_WM_STATE is {states}")
+        else:
+            print("# this window manager offers no staying on top (_NET_WM_STATE_ABOVE)", flush=True)
 
         hints = w.get_wm_normal_hints()
         size = (self.cw, self.ch)
@@ -841,8 +844,12 @@ class Row:
         x.resize(w, self.dev(700), self.dev(400))
         time.sleep(1)
         self.locate(w)
-        self.check((self.cw, self.ch) == size, f"a resize request leaves the client {size[0]}x{size[1]}",
-                   f"it made it {self.cw}x{self.ch}")
+        if not self.check((self.cw, self.ch) == size, f"a resize request leaves the client {size[0]}x{size[1]}",
+                          f"it made it {self.cw}x{self.ch}"):
+            # Back to its size, so the rest of the row is judged on its own.
+            x.resize(w, *size)
+            poll(lambda: x.geometry(w)[2:] == size, 5)
+            self.locate(w)
 
     def play(self, proc):
         light = self.setup.palette == "light"
@@ -877,7 +884,7 @@ class Row:
             # No pointer here (Xwayland on a seatless headless weston takes
             # none), so the window is closed the way its close box would.
             self.session.x.ask_to_close(self.window)
-            self.await_end(proc, "a close request from the compositor")
+            self.await_end(proc, "a close request (WM_DELETE_WINDOW, what a close box sends)")
             return
 
         expect = list(state)
