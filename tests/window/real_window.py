@@ -394,16 +394,26 @@ class XClient:
         return self.prop(self.root, "_NET_SUPPORTING_WM_CHECK") is not None
 
     def probe_framed(self, seconds, alive):
+        """Maps probe windows until the window manager frames one. A window
+        mapped while openbox is still starting may never be framed, so each
+        probe gets a while (longer each time) and then a successor."""
         from Xlib import X
 
-        probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
-        probe.set_wm_name("tarvik probe")
-        probe.map()
-        self.d.sync()
-        ok = poll(lambda: not alive() or self.prop(probe, "_NET_FRAME_EXTENTS") is not None, seconds)
-        probe.destroy()
-        self.d.sync()
-        return ok and alive()
+        until = time.monotonic() + seconds
+        wait = 2
+        while alive() and time.monotonic() < until:
+            probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
+            probe.set_wm_name("tarvik probe")
+            probe.map()
+            self.d.sync()
+            framed = poll(lambda: not alive() or self.prop(probe, "_NET_FRAME_EXTENTS") is not None,
+                          min(wait, max(0.1, until - time.monotonic())))
+            probe.destroy()
+            self.d.sync()
+            if framed and alive():
+                return True
+            wait = min(2 * wait, 10)
+        return False
 
     def windows_titled(self, title):
         """Every window of the tree (two levels: frames and their clients)
