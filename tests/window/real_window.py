@@ -412,6 +412,7 @@ class XClient:
             self.d.sync()
             if framed and alive():
                 return True
+            print(f"# the window manager framed no probe window within {wait} s; mapping another", flush=True)
             wait = min(2 * wait, 10)
         return False
 
