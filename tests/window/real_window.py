@@ -77,7 +77,7 @@ SETUPS = [
     Setup("xwayland", "RealWindowRunsThroughXWaylandUnderWeston",
           "a Wayland session offering X: the program must choose X", server="xwayland"),
     Setup("wayland", "RealWindowRunsNativelyUnderWestonAlone",
-          "Wayland alone: starts fixed in size, quiet, survives", server="wayland"),
+          "Wayland alone: no title bar of Qt's own, fixed in size, quiet, survives", server="wayland"),
 ]
 
 # What each palette sets in the program's environment; a value of None in the
@@ -1030,6 +1030,13 @@ class Row:
         maxs = re.findall(r"xdg_toplevel@\d+\.set_max_size(\(\d+, \d+\))", text)
         self.check(mins[-1:] == [want] and maxs[-1:] == [want], f"the toplevel is fixed at {CLIENT_W}x{CLIENT_H}",
                    f"min sizes {mins}, max sizes {maxs}")
+        # Qt's own title bar always offers maximise, which ends the program
+        # with a protocol error, and minimise, which it cannot undo; drawn, it
+        # widens the window's geometry beyond the client.
+        geometry = re.findall(r"xdg_surface@\d+\.set_window_geometry\((-?\d+, -?\d+, \d+, \d+)\)", text)
+        self.check(geometry[-1:] == [f"0, 0, {CLIENT_W}, {CLIENT_H}"],
+                   "the window has no title bar of Qt's own (its geometry is the client's)",
+                   f"window geometries sent: {geometry}")
         titles = re.findall(r'xdg_toplevel@\d+\.set_title\("(.*)"\)', text)
         self.check(titles[-1:] == [TITLE], f"the title is \"{TITLE}\"", f"titles sent: {titles}")
         time.sleep(3)
