@@ -792,8 +792,9 @@ class Row:
         if not fits:
             exp_x, exp_y, how = ax, ay, " (the area's top-left, as it is scaled down)"
         else:
-            exp_x = max(ax, min(want_x, ax + aw - fw))
-            exp_y = max(ay, min(want_y, ay + ah - fh))
+            # The place the window needs at the size it should have.
+            exp_x = max(ax, min(want_x, ax + aw - (want_w + el + er)))
+            exp_y = max(ay, min(want_y, ay + ah - (want_h + et + eb)))
             how = "" if (exp_x, exp_y) == (want_x, want_y) else " (moved the least to fit)"
         slack = 2 if how else 0
         self.check(abs(fx - exp_x) <= slack and abs(fy - exp_y) <= slack, f"the frame is at ({exp_x},{exp_y}){how}",
