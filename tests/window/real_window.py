@@ -68,6 +68,8 @@ SETUPS = [
           "a screen narrower than the window: the side panel cut off", screen=(1024, 768)),
     Setup("screen-1024x600", "RealWindowFitsAScreenOf1024x600",
           "a netbook screen: too low and too narrow", screen=(1024, 600)),
+    Setup("scale-0.9", "RealWindowDrawsCleanlyAtScaleNineTenths",
+          "a scale below 1, as a user may set: areas left unpainted, black", scale=0.9),
     Setup("scale-1.5", "RealWindowIsCrispAtScaleOneAndAHalf",
           "fractional scale: card frames stair-stepped at their corners", screen=(1920, 1200), scale=1.5),
     Setup("scale-1.75-1080p", "RealWindowFitsFullHdAt175Percent",
@@ -746,6 +748,15 @@ class Row:
         if diff:
             self.save_shot("start")
 
+    def no_black_blocks(self):
+        """Painting that misses device pixels leaves them black (seen when
+        scaled below 1); no text stroke is 9 pixels thick."""
+        from PIL import ImageFilter
+
+        black = self.shot.convert("L").point(lambda v: 255 if v == 0 else 0)
+        block = black.filter(ImageFilter.MinFilter(9)).getbbox()
+        self.check(block is None, "the window has no unpainted black blocks", f"one lies within {block}")
+
     def window_white(self):
         spots = [(2, 71), (843, 300), (1034, 570)]
         colours = [self.shot.getpixel((self.dev(x), self.dev(y))) for x, y in spots]
@@ -884,6 +895,7 @@ class Row:
         self.check(not words, f"the start board: expressions {hexcolour(expression)}, answers {hexcolour(answer)}, "
                               f"the rest white", "; ".join(words))
         self.window_white()
+        self.no_black_blocks()
         if self.setup.reference:
             self.same_as_reference()
         self.texts_readable("the start board",
