@@ -1123,6 +1123,10 @@ def main():
         return 1
     setup = next(s for s in SETUPS if s.row == args.row)
     print(f"# {setup.row}: {setup.catches}")
+    for tag in ("start", "failure"):
+        # A picture of an earlier run's failure would mislead.
+        if os.path.exists(f"{setup.row}-{tag}.png"):
+            os.remove(f"{setup.row}-{tag}.png")
     row = Row(setup, os.path.abspath(args.program))
     started = time.monotonic()
     try:
