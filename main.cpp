@@ -52,6 +52,20 @@ void UseUtf8CharacterType()
 #endif
 }
 
+// Qt's widgets cannot be drawn below a scale factor of 1 (a control's content
+// lands at its unscaled place, leaving the rest unpainted), so a smaller
+// factor asked for is handed to the window, which lays itself out that much
+// smaller instead.
+qreal TakeOverShrinkingScale()
+{
+    bool number = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&number);
+    if (!number || factor <= 0 || factor >= 1)
+        return 1;
+    qunsetenv("QT_SCALE_FACTOR");
+    return factor;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -63,9 +77,10 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
     }
     ChoosePlatform();
+    const qreal scale = TakeOverShrinkingScale();
     QApplication application(argc, argv); // sets the locale from the environment
     UseUtf8CharacterType();
-    TForm1 Form1;
+    TForm1 Form1(scale);
     Form1.show();
     return application.exec();
 }

@@ -58,8 +58,9 @@ QColor TColourScheme::TextOn(const QColor& background, const QColor& preferred)
 
 QColor TColourScheme::DistinctFrom(const QColor& wanted, std::initializer_list<QColor> others)
 {
-    if (LeastContrast(wanted, others) >= MinKeptContrast)
+    if (Contrast(wanted, White) >= MinBlankContrast && LeastContrast(wanted, others) >= MinCardContrast)
         return wanted;
+    const auto clearance = [&](const QColor& colour) { return std::min(Contrast(colour, White), LeastContrast(colour, others)); };
     // The nearest lightness that clears every other colour; of two equally near, the one that clears them more.
     const float lightness = wanted.toHsl().lightnessF();
     for (int step = 1; step <= LightnessSteps; ++step) {
@@ -70,8 +71,8 @@ QColor TColourScheme::DistinctFrom(const QColor& wanted, std::initializer_list<Q
             if (candidate < 0 || candidate > 1)
                 continue;
             const QColor colour = WithLightness(wanted, candidate);
-            const double contrast = LeastContrast(colour, others);
-            if (contrast >= MinMovedContrast && contrast > bestContrast) {
+            const double contrast = clearance(colour);
+            if (contrast >= MinCardContrast && contrast > bestContrast) {
                 best = colour;
                 bestContrast = contrast;
             }
@@ -79,7 +80,7 @@ QColor TColourScheme::DistinctFrom(const QColor& wanted, std::initializer_list<Q
         if (best.isValid())
             return best;
     }
-    return LeastContrast(Black, others) >= LeastContrast(White, others) ? Black : White;
+    return clearance(Black) >= clearance(White) ? Black : White;
 }
 
 TColourScheme::TColourScheme(const QPalette& system)
@@ -87,9 +88,9 @@ TColourScheme::TColourScheme(const QPalette& system)
     const QColor text = system.color(QPalette::Active, QPalette::WindowText);
     const QColor button = system.color(QPalette::Active, QPalette::Button);
     FWindow = {White, TextOn(White, text)};
-    const QColor expression = DistinctFrom(button, {White, Red});
+    const QColor expression = DistinctFrom(button, {Red});
     FExpression = {expression, TextOn(expression, text)};
-    const QColor answer = DistinctFrom(InactiveCaption, {White, Red, expression});
+    const QColor answer = DistinctFrom(InactiveCaption, {Red, expression});
     FAnswer = {answer, TextOn(answer, text)};
     FError = {Red, TextOn(Red, text)};
     FButton = {button, TextOn(button, system.color(QPalette::Active, QPalette::ButtonText))};

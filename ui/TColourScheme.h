@@ -20,9 +20,11 @@ struct TColourPair {
 // and the card colours stay apart from one another and from the white blanks.
 class TColourScheme {
 public:
-    static constexpr double MinTextContrast = 4.5;  // WCAG 2.1 AA for normal text
-    static constexpr double MinKeptContrast = 1.1;  // a card colour as far from white as a stock light button face
-    static constexpr double MinMovedContrast = 1.2; // where a card colour has to move, it moves this far
+    static constexpr double MinTextContrast = 4.5; // WCAG 2.1 AA for normal text
+    static constexpr double MinCardContrast = 1.2; // card colours apart from one another
+    // A card colour from the white blanks: as far as a stock light button face
+    // stands (#EFEFEF, 1.15 : 1), which the default palette's cards keep.
+    static constexpr double MinBlankContrast = 1.14;
 
     explicit TColourScheme(const QPalette& system);
 
@@ -35,8 +37,9 @@ public:
     static double Contrast(const QColor& a, const QColor& b);
     // The preferred text colour where it reaches AA on the background, else black or white, whichever is higher.
     static QColor TextOn(const QColor& background, const QColor& preferred);
-    // The wanted colour where it is at least MinKeptContrast from each of the others; else the nearest colour
-    // of its hue, lighter or darker, that is MinMovedContrast from each of them.
+    // The wanted card colour where it stands MinBlankContrast from white and MinCardContrast from each of
+    // the others; else the nearest colour of its hue, lighter or darker, that stands MinCardContrast from
+    // all of them, white included.
     static QColor DistinctFrom(const QColor& wanted, std::initializer_list<QColor> others);
 
 private:

@@ -17,16 +17,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
-#include <cstdlib>
 #include <utility>
 
 namespace {
 
 constexpr QPoint WindowPosition{130, 60};
 constexpr QSize ClientSize{1037, 573};
-// The frame is not known before the window is first shown; this has room for
-// the title bars of the common desktops.
-constexpr QMargins AssumedFrame{8, 40, 8, 8};
+// The frame is not known before the window is first shown: a title bar and
+// borders as the common window managers draw them. Once the window is framed,
+// its place is reckoned again by the real frame.
+constexpr QMargins AssumedFrame{4, 30, 4, 4};
 
 constexpr int CellLeft = 8;
 constexpr int CellTop = 24;
@@ -57,24 +57,28 @@ int CardTag(QWidget* control)
     return box->Tag();
 }
 
-// The fit on the screen that holds the window's place, or else the main one.
-TScreenFit FitOnScreen()
+// The fit on the screen that holds the window's place, or else the main one,
+// of the window laid out at the scale asked for.
+TScreenFit FitOnScreen(qreal asked)
 {
-    const QScreen* screen = QGuiApplication::screenAt(WindowPosition);
+    const QPoint preferred = WindowPosition * asked;
+    const QScreen* screen = QGuiApplication::screenAt(preferred);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {WindowPosition, 1};
-    return TScreenFit::For(screen->availableGeometry(), ClientSize, AssumedFrame, WindowPosition);
+    TScreenFit fit{preferred, 1};
+    if (screen)
+        fit = TScreenFit::For(screen->availableGeometry(), ClientSize * asked, AssumedFrame, preferred);
+    fit.Scale *= asked;
+    return fit;
 }
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+TForm1::TForm1(qreal scale)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
     , FScheme(QApplication::palette(this))
-    , FFit(FitOnScreen())
+    , FFit(FitOnScreen(scale))
     , FExpressionClicks(new TClickFilter(this))
     , FAnswerClicks(new TClickFilter(this))
 {

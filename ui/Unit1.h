@@ -2,9 +2,9 @@
 
 #include "TBoardNames.h"
 #include "TColourScheme.h"
-#include "TScreenFit.h"
 #include "TDrillState.h"
 #include "TExerciseSet.h"
+#include "TScreenFit.h"
 
 #include <QWidget>
 
@@ -23,7 +23,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // scale: how much smaller than laid out the desktop asks the window to be,
+    // 1 or less; the window also shrinks by itself to fit a small screen.
+    explicit TForm1(qreal scale = 1);
 
     const TDrillState& State() const { return FState; }
     // The colour a card of the given role shows on screen.

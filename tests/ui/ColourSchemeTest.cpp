@@ -88,6 +88,7 @@ void ColourSchemeTest::everyTextIsReadableAndTheCardsStayApart_data()
     row("Adwaita-HighContrast style", {"#272c2e", "#fdfdfc", "#fafaf9", "#272c2e"});
     row("high contrast black", {"#ffffff", "#000000", "#000000", "#ffff00"});
     row("buttons white as the window", {"#000000", "#ffffff", "#ffffff", "#000000"});
+    row("buttons a shade lighter than the stock face", {"#000000", "#efefef", "#f3f3f3", "#000000"});
     row("buttons red as an error", {"#000000", "#efefef", "#ff0000", "#ffffff"});
     row("buttons in the answer colour", {"#000000", "#efefef", "#bfcddb", "#000000"});
     row("buttons a hair from the answer colour", {"#000000", "#efefef", "#c4d0dc", "#000000"});
@@ -147,22 +148,29 @@ void ColourSchemeTest::everyTextIsReadableAndTheCardsStayApart()
     FForm->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     CheckEveryText(QStringLiteral("after a wrong answer, with help open"));
 
-    const QColor cards[] = {FForm->ColourOf(TCardColour::ExpressionColour), FForm->ColourOf(TCardColour::AnswerColour),
-                            FForm->ColourOf(TCardColour::ErrorColour), White};
-    QCOMPARE(cards[2], Red);
-    for (std::size_t a = 0; a < std::size(cards); ++a) {
-        for (std::size_t b = a + 1; b < std::size(cards); ++b) {
-            const double contrast = TColourScheme::Contrast(cards[a], cards[b]);
-            QVERIFY2(contrast >= TColourScheme::MinKeptContrast,
-                     qPrintable(QStringLiteral("%1 and %2 are %3:1").arg(cards[a].name(), cards[b].name()).arg(contrast)));
-        }
+    const QColor expression = FForm->ColourOf(TCardColour::ExpressionColour);
+    const QColor answer = FForm->ColourOf(TCardColour::AnswerColour);
+    QCOMPARE(FForm->ColourOf(TCardColour::ErrorColour), Red);
+    const struct {
+        const char* Pair;
+        QColor A;
+        QColor B;
+        double Least;
+    } apart[] = {
+        {"expression and blank", expression, White, TColourScheme::MinBlankContrast},
+        {"answer and blank", answer, White, TColourScheme::MinCardContrast},
+        {"expression and answer", expression, answer, TColourScheme::MinCardContrast},
+        {"expression and error", expression, Red, TColourScheme::MinCardContrast},
+        {"answer and error", answer, Red, TColourScheme::MinCardContrast},
+    };
+    for (const auto& [pair, a, b, least] : apart) {
+        const double contrast = TColourScheme::Contrast(a, b);
+        QVERIFY2(contrast >= least, qPrintable(QStringLiteral("%1: %2 and %3 are %4:1")
+                                                   .arg(QLatin1String(pair), a.name(), b.name()).arg(contrast)));
     }
-    // A system colour that had to move clears the others by the full margin.
-    const QColor button = palette.color(QPalette::Active, QPalette::Button);
-    if (cards[0] != button) {
-        for (const QColor& other : {White, Red})
-            QVERIFY(TColourScheme::Contrast(cards[0], other) >= TColourScheme::MinMovedContrast);
-    }
+    // A button colour that had to move clears white by the full margin too.
+    if (expression != palette.color(QPalette::Active, QPalette::Button))
+        QVERIFY(TColourScheme::Contrast(expression, White) >= TColourScheme::MinCardContrast);
 }
 
 void ColourSchemeTest::theLightPaletteKeepsTodaysColours()

@@ -31,12 +31,16 @@ QRect DeviceRect(const QWidget* control, const QWidget* window, qreal scale, boo
 } // namespace
 
 // The window on the screen at the scale the run was started with
-// (QT_SCALE_FACTOR): every device pixel painted, the card frames whole.
+// (QT_SCALE_FACTOR), laid out as it is and smaller, as when the desktop asks
+// for a factor below 1: every device pixel painted, the card frames whole.
 class ScaledPaintingTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void initTestCase();
+    void init();
+    void cleanup();
     void everyDevicePixelIsPainted();
     void cardFramesMeetAtTheirCorners_data();
     void cardFramesMeetAtTheirCorners();
@@ -47,20 +51,39 @@ private:
     qreal FScale = 1;
 };
 
+void ScaledPaintingTest::initTestCase_data()
+{
+    QTest::addColumn<qreal>("asked");
+    QTest::newRow("as laid out") << 1.0;
+    QTest::newRow("asked for 0.9") << 0.9;
+    QTest::newRow("asked for 0.75") << 0.75;
+}
+
 void ScaledPaintingTest::initTestCase()
 {
     QPalette navy = QApplication::palette();
     navy.setColor(QPalette::WindowText, Navy);
     navy.setColor(QPalette::ButtonText, Navy);
     QApplication::setPalette(navy);
-    FForm = std::make_unique<TForm1>();
+}
+
+void ScaledPaintingTest::cleanup()
+{
+    FForm.reset();
+}
+
+void ScaledPaintingTest::init()
+{
+    QFETCH_GLOBAL(qreal, asked);
+    FForm = std::make_unique<TForm1>(asked);
     FForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
     // One shown help overlay and one red card put every kind of box on the screen.
     FForm->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     QWidget* answer = FForm->findChild<QWidget*>(QStringLiteral("GroupBox24"));
-    QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, answer->mapTo(FForm.get(), QPoint(100, 85)));
-    QTRY_COMPARE(FForm->findChild<TColourBox*>(QStringLiteral("GroupBox24"))->Colour(), QColor(Qt::red));
+    const QPoint besideText(answer->width() * 5 / 8, answer->height() * 85 / 100);
+    QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, answer->mapTo(FForm.get(), besideText));
+    QCOMPARE(FForm->findChild<TColourBox*>(QStringLiteral("GroupBox24"))->Colour(), QColor(Qt::red));
     QTest::qWait(50);
     FScale = FForm->devicePixelRatioF();
     // The window's device pixels as its paint events leave them; the offscreen
@@ -68,8 +91,6 @@ void ScaledPaintingTest::initTestCase()
     const QSize device = (QSizeF(FForm->size()) * FScale).toSize();
     FScreen = FForm->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(FScreen.size(), device);
-    if (qEnvironmentVariableIsSet("TARVIK_SAVE_SCREEN"))
-        FScreen.save(qEnvironmentVariable("TARVIK_SAVE_SCREEN"));
 }
 
 void ScaledPaintingTest::everyDevicePixelIsPainted()
