@@ -82,8 +82,8 @@ SETUPS = [
           "Wayland alone: no title bar of Qt's own, fixed in size, quiet, survives", server="wayland"),
 ]
 
-# What each palette sets in the program's environment; a value of None in the
-# config entry names a file written into the session's private config home.
+# What each palette sets in the program's environment; qt6ct's also reads
+# QT6CT_CONF from the session's private config home.
 PALETTES = {
     "light": {},
     "gtk-dark": {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"},
@@ -96,7 +96,8 @@ custom_palette=true
 style=Fusion
 """
 
-# Inherited variables that would let the caller's desktop into the row.
+# The only variables a row inherits: any other (the caller's desktop, theme,
+# locale, scale, display) would let the caller's desktop into the row.
 KEPT_VARIABLES = ("PATH", "TMPDIR", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 
