@@ -59,18 +59,35 @@ fi
 display=":$(head -n 1 "$work/display")"
 mkdir -m 700 "$work/home" "$work/runtime"
 
-window_shown() { window=$(DISPLAY=$display xdotool search --onlyvisible --classname '^tarvik$' 2>/dev/null | head -n 1) && [[ -n $window ]]; }
+# Succeeds once the window is shown or the program has ended.
+shown_or_gone() {
+    window=$(DISPLAY=$display xdotool search --onlyvisible --classname '^tarvik$' 2>/dev/null | head -n 1) || true
+    [[ -n $window ]] || ! kill -0 "$app_pid" 2>/dev/null
+}
+start_program() {
+    env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" \
+        "${locale_vars[@]}" "$program" >"$work/stdout" 2>"$work/stderr" &
+    app_pid=$!
+    window=""
+    poll 30 shown_or_gone || true
+}
 
 failures=0
 for row in "${rows[@]}"; do
     name=${row%%|*}
     read -r -a locale_vars <<<"${row#*|}"
-    env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" \
-        "${locale_vars[@]}" "$program" >"$work/stdout" 2>"$work/stderr" &
-    app_pid=$!
-    window=""
-    if ! poll 30 window_shown; then
-        echo "not ok - with $name no window appeared within 30 s; the program said: $(head -n 3 "$work/stderr" | paste -sd ' ')"
+    start_program
+    # Under a heavy load a start has now and then found the display refusing
+    # it; that is the X server's, not the title's, so it gets one more try.
+    if [[ -z $window ]] && grep -q 'could not connect to display' "$work/stderr"; then
+        echo "# with $name the program could not connect to the display; starting it once more"
+        wait "$app_pid" 2>/dev/null || true
+        start_program
+    fi
+    if [[ -z $window ]]; then
+        what="no window appeared within 30 s"
+        kill -0 "$app_pid" 2>/dev/null || what="the program ended without a window"
+        echo "not ok - with $name $what; the program said: $(head -n 3 "$work/stderr" | paste -sd ' ')"
         failures=$((failures + 1))
     else
         # xprop turns any text type into UTF-8 text in a UTF-8 locale.
