@@ -41,6 +41,17 @@ void ChoosePlatform()
         qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
+// Qt reads and writes every 8-bit system string as UTF-8 whatever the locale,
+// while Xlib converts the legacy WM_NAME title by the C library's character
+// type: in the C locale it would store the UTF-8 bytes as Latin-1 text.
+void UseUtf8CharacterType()
+{
+#ifdef Q_OS_UNIX
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
+}
+
 // Qt's widgets cannot be drawn below a scale factor of 1 (a control's content
 // lands at its unscaled place, leaving the rest unpainted), so a smaller
 // factor asked for is handed to the window, which lays itself out that much
@@ -53,17 +64,6 @@ qreal TakeOverShrinkingScale()
         return 1;
     qunsetenv("QT_SCALE_FACTOR");
     return factor;
-}
-
-// Qt reads and writes every 8-bit system string as UTF-8 whatever the locale,
-// while Xlib converts the legacy WM_NAME title by the C library's character
-// type: in the C locale it would store the UTF-8 bytes as Latin-1 text.
-void UseUtf8CharacterType()
-{
-#ifdef Q_OS_UNIX
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-#endif
 }
 
 } // namespace
