@@ -741,8 +741,14 @@ class Row:
         screenshot in the README, which shows the frame around it."""
         from PIL import Image, ImageChops
 
-        el, _, et, _ = self.ext
-        reference = Image.open(REFERENCE_SHOT).convert("RGB").crop((el, et, el + self.cw, et + self.ch))
+        # The picture's frame is the one of the machine that took it: its
+        # title bar's height follows the fonts openbox found there. Side and
+        # bottom borders are alike, so the client lies that far from the
+        # picture's left, right and bottom edges.
+        reference = Image.open(REFERENCE_SHOT).convert("RGB")
+        border = (reference.width - self.cw) // 2
+        top = reference.height - self.ch - border
+        reference = reference.crop((border, top, border + self.cw, top + self.ch))
         diff = ImageChops.difference(reference, self.shot).getbbox()
         self.check(diff is None, "the start board is docs/screenshot.png's pixel for pixel",
                    f"they differ within {diff}; scripts/screenshot remakes the picture for a change meant")
