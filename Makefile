@@ -4,7 +4,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-asan soak memcheck package bench clean
+.PHONY: all build run test test-asan soak memcheck package bench windows test-windows clean
 
 all: build
 
@@ -53,5 +53,18 @@ bench:
 	cmake --build build-bench --parallel
 	bench/run build-bench
 
+# The Windows edition, cross-built against a Qt for MinGW that is built once
+# and cached (scripts/build-windows-qt): build-windows/tarvik-*-win64.zip and .msi.
+windows:
+	@scripts/install-packages windows
+	@qt=$$(scripts/build-windows-qt | tail -n 1) && { test -f build-windows/CMakeCache.txt || TARVIK_WINDOWS_QT=$$qt cmake --preset windows; }
+	cmake --build build-windows --target windows-packages
+
+# The drill's and the window's suites, the real window, the zip and the MSI under Wine.
+test-windows: windows
+	@scripts/install-packages windows-test
+	cmake --build build-windows --parallel
+	ctest --test-dir build-windows --output-on-failure --parallel $$(nproc)
+
 clean:
-	rm -rf $(BUILD) build-asan build-bench
+	rm -rf $(BUILD) build-asan build-bench build-windows

@@ -11,6 +11,9 @@ namespace {
 // saying what to do serves a pupil's teacher better.
 bool HasDisplay()
 {
+#ifdef _WIN32
+    return true; // Windows sets no such variable: a program started there has its desktop.
+#endif
     const auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;

@@ -81,8 +81,10 @@ QColor InactiveCaptionColour(const QPalette& palette)
 }
 
 TForm1::TForm1(QWidget* parent)
+    // MSWindowsFixedSizeDialogHint: without it Windows keeps a resizing border on a fixed-size window.
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+                          | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
     , FExpressionClicks(new TClickFilter(this))
     , FAnswerClicks(new TClickFilter(this))
 {
