@@ -60,10 +60,12 @@ windows:
 	@qt=$$(scripts/build-windows-qt | tail -n 1) && { test -f build-windows/CMakeCache.txt || TARVIK_WINDOWS_QT=$$qt cmake --preset windows; }
 	cmake --build build-windows --target windows-packages
 
-# The drill's and the window's suites, the real window, the zip and the MSI under Wine.
+# The drill's and the window's suites, the real window, the zip and the MSI
+# under Wine, in a Wine prefix made afresh for each run.
 test-windows: windows
 	@scripts/install-packages windows-test
 	cmake --build build-windows --parallel
+	rm -rf build-windows/wine-prefix build-windows/wine-prefix.home
 	ctest --test-dir build-windows --output-on-failure --parallel $$(nproc)
 
 clean:
