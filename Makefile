@@ -3,26 +3,34 @@
 # the Debian packages it lacks first.
 BUILD ?= build
 CMAKE_FLAGS ?=
+# The program alone needs only the "build" and "run" packages, so the build
+# directory starts without tests; the first command that runs them turns
+# them on there.
+TESTS ?= OFF
 
-.PHONY: all build run test test-asan soak memcheck package bench windows test-windows clean
+.PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows clean
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=$(TESTS) $(CMAKE_FLAGS)
 
 build:
 	@scripts/install-packages build run
 	@$(MAKE) --no-print-directory $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --parallel
 
+# The build with its tests; reconfigures only a build directory made without.
+test-build:
+	@scripts/install-packages build run test
+	@$(MAKE) --no-print-directory TESTS=ON $(BUILD)/CMakeCache.txt
+	@grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) --parallel
+
 run: build
 	$(BUILD)/tarvik
 
-test:
-	@scripts/install-packages build run test
-	@$(MAKE) --no-print-directory $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) --parallel
+test: test-build
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $$(nproc)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -33,7 +41,7 @@ test-asan:
 	ctest --preset asan --parallel $$(nproc)
 
 # The random-input run at length: 100 seeds of 10,000 events each.
-soak: build
+soak: test-build
 	TARVIK_RANDOM_SEEDS=100 TARVIK_RANDOM_EVENTS=10000 QTEST_FUNCTION_TIMEOUT=3600000 QT_QPA_PLATFORM=offscreen $(BUILD)/tests/ui/random_input_tests
 
 # valgrind memcheck of the real program: start, clicks, exit.

@@ -4,6 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#ifdef Q_OS_UNIX
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#endif
 
 namespace {
 
@@ -21,6 +26,17 @@ bool HasDisplay()
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+// Qt reads and writes every 8-bit system string as UTF-8 whatever the locale,
+// while Xlib converts the legacy WM_NAME title by the C library's character
+// type: in the C locale it would store the UTF-8 bytes as Latin-1 text.
+void UseUtf8CharacterType()
+{
+#ifdef Q_OS_UNIX
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -31,7 +47,8 @@ int main(int argc, char* argv[])
                    stderr);
         return EXIT_FAILURE;
     }
-    QApplication application(argc, argv);
+    QApplication application(argc, argv); // sets the locale from the environment
+    UseUtf8CharacterType();
     TForm1 Form1;
     Form1.show();
     return application.exec();

@@ -68,16 +68,16 @@ install(CODE [[
 
 # The portable folder and its zip, then the MSI made from the same folder.
 set(TARVIK_PACKAGE_NAME tarvik-${PROJECT_VERSION}-win64)
-set(TARVIK_STAGE ${CMAKE_BINARY_DIR}/stage/${TARVIK_PACKAGE_NAME})
+set(TARVIK_WINDOWS_STAGE ${CMAKE_BINARY_DIR}/stage/${TARVIK_PACKAGE_NAME})
 set(TARVIK_ZIP ${CMAKE_BINARY_DIR}/${TARVIK_PACKAGE_NAME}.zip)
 set(TARVIK_MSI ${CMAKE_BINARY_DIR}/${TARVIK_PACKAGE_NAME}.msi)
 add_custom_target(windows-packages
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/stage
-    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${TARVIK_STAGE} --strip
+    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${TARVIK_WINDOWS_STAGE} --strip
     COMMAND ${CMAKE_COMMAND} -E rm -f ${TARVIK_ZIP}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/stage
             ${CMAKE_COMMAND} -E tar cf ${TARVIK_ZIP} --format=zip ${TARVIK_PACKAGE_NAME}
-    COMMAND ${CMAKE_COMMAND} -DSTAGE=${TARVIK_STAGE} -DMSI=${TARVIK_MSI}
+    COMMAND ${CMAKE_COMMAND} -DSTAGE=${TARVIK_WINDOWS_STAGE} -DMSI=${TARVIK_MSI}
             -DTEMPLATE=${PROJECT_SOURCE_DIR}/resources/tarvik.wxs.in -DICON=${TARVIK_ICON}
             -DVERSION=${PROJECT_VERSION} -DVENDOR=${TARVIK_VENDOR}
             -P ${PROJECT_SOURCE_DIR}/cmake/MakeMsi.cmake

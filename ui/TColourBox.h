@@ -1,7 +1,11 @@
 #pragma once
 
+#include "TColourScheme.h"
+
 #include <QColor>
 #include <QGroupBox>
+
+class QPainter;
 
 // A group box that paints its own background in one colour, an etched frame
 // and its caption, if any. The style's group-box panel would tint the colour,
@@ -15,12 +19,16 @@ public:
 
     int Tag() const { return FTag; } // the pair a card belongs to; 0 for a blank
     QColor Colour() const { return FColour; }
-    void SetColour(const QColor& colour);
+    // The box's colour and that of the texts on it, its caption and its label.
+    void SetColour(const TColourPair& colours);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void DrawEtchedFrame(QPainter& painter, const QRect& frame) const;
+
     int FTag;
     QColor FColour = Qt::white;
+    QColor FText;
 };

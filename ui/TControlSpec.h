@@ -20,8 +20,9 @@ enum class TFontRole {
     Form,      // MS Sans Serif 11 px, the window's own
 };
 
-// The face of a font role; fontconfig stands in the nearest face it has.
-QFont FontFor(TFontRole role);
+// The face of a font role, at a scale of its laid-out height; fontconfig
+// stands in the nearest face it has.
+QFont FontFor(TFontRole role, qreal scale = 1);
 
 // One control of the window's fixed layout. Geometry is relative to the parent;
 // a zero size means "sized to the content".

@@ -4,15 +4,18 @@
 #include "TColourBox.h"
 #include "TControlSpec.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <cstdlib>
 #include <utility>
 
@@ -20,6 +23,9 @@ namespace {
 
 constexpr QPoint WindowPosition{130, 60};
 constexpr QSize ClientSize{1037, 573};
+// The frame is not known before the window is first shown; this has room for
+// the title bars of the common desktops.
+constexpr QMargins AssumedFrame{8, 40, 8, 8};
 
 constexpr int CellLeft = 8;
 constexpr int CellTop = 24;
@@ -29,18 +35,6 @@ constexpr QSize CellSize{160, 100};
 constexpr int CardTextTop = 39;
 constexpr int CardTextHeight = 22;
 constexpr int ExpressionTextWidth = 161;
-
-constexpr QColor Maroon{0x80, 0x00, 0x00};
-
-// Light steel blue, as common desktop schemes paint an inactive title bar.
-constexpr QColor DefaultInactiveCaption{0xBF, 0xCD, 0xDB};
-constexpr QColor DarkerInactiveCaptions[] = {{0x9D, 0xB4, 0xCB}, {0x6F, 0x8C, 0xAD}};
-constexpr int VisibleDifference = 48; // summed over the three channels
-
-int Difference(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
 
 QString Text(std::string_view text)
 {
@@ -62,42 +56,37 @@ int CardTag(QWidget* control)
     return box->Tag();
 }
 
-} // namespace
-
-QColor InactiveCaptionColour(const QPalette& palette)
+// The fit on the screen that holds the window's place, or else the main one.
+TScreenFit FitOnScreen()
 {
-    const QColor avoid[] = {palette.color(QPalette::Button), Qt::white, Qt::red};
-    const auto distinct = [&](const QColor& candidate) {
-        return std::all_of(std::begin(avoid), std::end(avoid),
-                           [&](const QColor& other) { return Difference(candidate, other) >= VisibleDifference; });
-    };
-    if (distinct(DefaultInactiveCaption))
-        return DefaultInactiveCaption;
-    for (const QColor& candidate : DarkerInactiveCaptions) {
-        if (distinct(candidate))
-            return candidate;
-    }
-    return std::end(DarkerInactiveCaptions)[-1];
+    const QScreen* screen = QGuiApplication::screenAt(WindowPosition);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {WindowPosition, 1};
+    return TScreenFit::For(screen->availableGeometry(), ClientSize, AssumedFrame, WindowPosition);
 }
+
+} // namespace
 
 TForm1::TForm1(QWidget* parent)
     // MSWindowsFixedSizeDialogHint: without it Windows keeps a resizing border on a fixed-size window.
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
                           | Qt::MSWindowsFixedSizeDialogHint)
+    , FScheme(QApplication::palette(this))
+    , FFit(FitOnScreen())
     , FExpressionClicks(new TClickFilter(this))
     , FAnswerClicks(new TClickFilter(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
-    setFixedSize(ClientSize);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setFixedSize(FFit.Scaled(ClientSize.width()), FFit.Scaled(ClientSize.height()));
     setAutoFillBackground(true);
-    setFont(FontFor(TFontRole::Form));
+    setFont(FontFor(TFontRole::Form, FFit.Scale));
 
     BuildControls();
+    ApplyScheme();
     connect(FExpressionClicks, &TClickFilter::Clicked, this, &TForm1::ExpressionCardClick);
     connect(FAnswerClicks, &TClickFilter::Clicked, this, &TForm1::AnswerCardClick);
     const std::pair<const char*, void (TForm1::*)()> buttons[] = {
@@ -137,6 +126,25 @@ void TForm1::BuildControls()
     }
 }
 
+// Every colour group alike: a theme's dimmed text for an inactive window could
+// fall below the contrast that the active one reaches.
+void TForm1::ApplyScheme()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, FScheme.Window().Background);
+    colours.setColor(QPalette::WindowText, FScheme.Window().Text);
+    colours.setColor(QPalette::ButtonText, FScheme.Button().Text);
+    setPalette(colours);
+    for (const TControlSpec& spec : WindowControls) {
+        if (spec.Font != TFontRole::HelpTitle)
+            continue;
+        auto* title = Control<QWidget>(spec.Name);
+        QPalette titleColours = title->palette();
+        titleColours.setColor(QPalette::WindowText, FScheme.HelpTitle());
+        title->setPalette(titleColours);
+    }
+}
+
 QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
 {
     const QString text = QString::fromUtf8(spec.Text);
@@ -170,11 +178,6 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
             label->setPalette(white);
             label->setAutoFillBackground(true);
         }
-        if (spec.Font == TFontRole::HelpTitle) {
-            QPalette maroon = label->palette();
-            maroon.setColor(QPalette::WindowText, Maroon);
-            label->setPalette(maroon);
-        }
         control = label;
         break;
     }
@@ -183,7 +186,10 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
         break;
     case TControlKind::Picture: {
         auto* picture = new QLabel(parent);
-        const QPixmap pixmap(text);
+        QPixmap pixmap(text);
+        if (!pixmap.isNull() && FFit.Scale < 1)
+            pixmap = pixmap.scaled(FFit.Scaled(pixmap.width()), FFit.Scaled(pixmap.height()), Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
         if (pixmap.isNull())
             std::fprintf(stderr, "tarvik: the owl picture could not be read (Qt's GIF image plugin is missing); "
                                  "the drill works without it\n");
@@ -193,8 +199,12 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
     }
     }
     if (spec.Kind != TControlKind::Box)
-        control->setFont(FontFor(spec.Font));
-    control->setGeometry(spec.Geometry);
+        control->setFont(FontFor(spec.Font, FFit.Scale));
+    control->setGeometry(FFit.Scaled(spec.Geometry));
+    if (spec.Kind == TControlKind::TaskPanel)
+        FTaskPanelWidth = control->width();
+    if (spec.Name == std::string_view(HelpBoxName))
+        FOverlayWidth = control->width();
     // Text in the hidden help box is measured when the box first opens, so its
     // italic face is loaded only for a pupil who asks for help.
     if (spec.Geometry.size().isNull() && parent->objectName() != QLatin1String(HelpBoxName))
@@ -222,7 +232,7 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
                 Q_ASSERT(BlankCells[blank] == cell);
                 auto* box = new TColourBox(board.Panel);
                 box->setObjectName(QStringLiteral("GroupBox%1").arg(names.Blank[blank++]));
-                box->setGeometry(CellGeometry(cell));
+                box->setGeometry(FFit.Scaled(CellGeometry(cell)));
             }
         }
     }
@@ -235,18 +245,18 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     TCardControls card;
     card.Box = new TColourBox(panel, pair.Tag);
     card.Box->setObjectName(QStringLiteral("GroupBox%1").arg(name.Box));
-    card.Box->setGeometry(CellGeometry(expression ? pair.ExpressionCell : pair.AnswerCell));
+    card.Box->setGeometry(FFit.Scaled(CellGeometry(expression ? pair.ExpressionCell : pair.AnswerCell)));
     card.Box->setCursor(Qt::PointingHandCursor);
     card.Label = new QLabel(card.Box);
     card.Label->setObjectName(QStringLiteral("Label%1").arg(name.Label));
     card.Label->setTextFormat(Qt::PlainText);
-    card.Label->setFont(FontFor(TFontRole::Normal));
+    card.Label->setFont(FontFor(TFontRole::Normal, FFit.Scale));
     if (expression) {
-        card.Label->setGeometry(0, CardTextTop, ExpressionTextWidth, CardTextHeight);
+        card.Label->setGeometry(FFit.Scaled(QRect(0, CardTextTop, ExpressionTextWidth, CardTextHeight)));
         card.Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     } else {
         // Sized to its text when shown; the left edge stays where the text starts.
-        card.Label->setGeometry(pair.AnswerTextLeft, CardTextTop, 0, CardTextHeight);
+        card.Label->setGeometry(FFit.Scaled(QRect(pair.AnswerTextLeft, CardTextTop, 0, CardTextHeight)));
         card.Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     TClickFilter* clicks = expression ? FExpressionClicks : FAnswerClicks;
@@ -260,19 +270,9 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     return card;
 }
 
-QColor TForm1::ColourOf(TCardColour colour) const
-{
-    switch (colour) {
-    case TCardColour::ExpressionColour: return palette().color(QPalette::Button);
-    case TCardColour::AnswerColour: return InactiveCaptionColour(palette());
-    case TCardColour::ErrorColour: return Qt::red;
-    }
-    return Qt::red;
-}
-
 void TForm1::FormCreate()
 {
-    move(WindowPosition);
+    move(FFit.FramePosition);
     FState.HideHelp();
     ShowHelpState();
     Control<QPushButton>("BitBtn3")->click();
@@ -330,7 +330,7 @@ void TForm1::TaskStart(int task)
 {
     for (int other = 1; other <= TaskCount; ++other) {
         QGroupBox* panel = FBoards[static_cast<std::size_t>(other - 1)].Panel;
-        panel->resize(other == task ? TaskPanelWidth : 0, panel->height());
+        panel->resize(other == task ? FTaskPanelWidth : 0, panel->height());
     }
     FState.StartTask(task);
     ShowBoard();
@@ -346,10 +346,10 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
         if (sizeToText) {
             // An empty label keeps the width of one blank, as a text of its own.
             const int width = card.Label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
-            card.Label->resize(width, CardTextHeight);
+            card.Label->resize(width, card.Label->height());
         }
     }
-    card.Box->SetColour(ColourOf(state.Colour));
+    card.Box->SetColour(FScheme.Card(state.Colour));
 }
 
 void TForm1::ShowBoard()
@@ -373,7 +373,7 @@ void TForm1::ShowCounters()
 
 void TForm1::ShowHelpState()
 {
-    FHelp->resize(FState.HelpVisible() ? OverlayWidth : 0, FHelp->height());
+    FHelp->resize(FState.HelpVisible() ? FOverlayWidth : 0, FHelp->height());
     if (!FState.HelpVisible())
         return;
     for (QWidget* control : FHelp->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TBoardNames.h"
+#include "TColourScheme.h"
+#include "TScreenFit.h"
 #include "TDrillState.h"
 #include "TExerciseSet.h"
 
@@ -15,11 +17,6 @@ class TClickFilter;
 class TColourBox;
 struct TControlSpec;
 
-// The system colour that marks an unmatched answer card. Qt's palette has no
-// inactive-caption role, so this is the common desktop default, moved away
-// from the palette's button colour if a theme happens to make the two alike.
-QColor InactiveCaptionColour(const QPalette& palette);
-
 // The program's one window: a view of the drill state. Each click becomes one
 // drill operation, and then the window shows the state.
 class TForm1 : public QWidget {
@@ -30,7 +27,10 @@ public:
 
     const TDrillState& State() const { return FState; }
     // The colour a card of the given role shows on screen.
-    QColor ColourOf(TCardColour colour) const;
+    QColor ColourOf(TCardColour colour) const { return FScheme.Card(colour).Background; }
+    const TColourScheme& Scheme() const { return FScheme; }
+    // Where the window opened and the scale it is laid out at, for the screen it opened on.
+    const TScreenFit& Fit() const { return FFit; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -47,6 +47,7 @@ private:
     };
 
     void BuildControls();
+    void ApplyScheme();
     QWidget* BuildControl(const TControlSpec& spec, QWidget* parent);
     QGroupBox* BuildTaskPanel(int task, QWidget* parent);
     TCardControls BuildCard(QGroupBox* panel, TCardRole role, const TExercisePair& pair, TCardName name);
@@ -69,6 +70,10 @@ private:
     void ShowCounters();
     void ShowHelpState();
 
+    TColourScheme FScheme;
+    TScreenFit FFit;
+    int FTaskPanelWidth = 0;
+    int FOverlayWidth = 0;
     TDrillState FState;
     std::array<TBoardControls, TaskCount> FBoards{};
     TClickFilter* FExpressionClicks = nullptr;

@@ -56,8 +56,6 @@ private slots:
     void aCardOnABoardHiddenMidClickDoesNotReact();
     void theExitButtonClosesTheWindow();
     void screenReadersHearWhatTheCardsAndCountersShow();
-    void theAnswerColourStaysVisiblyDistinct_data();
-    void theAnswerColourStaysVisiblyDistinct();
 
 private:
     template <typename TControl = QWidget>
@@ -528,33 +526,6 @@ void FormTest::screenReadersHearWhatTheCardsAndCountersShow()
     QCOMPARE(name("Label7"), QString());
     QCOMPARE(QAccessible::queryAccessibleInterface(Find("Panel1"))->text(QAccessible::Description), QStringLiteral("1"));
     QCOMPARE(QAccessible::queryAccessibleInterface(Find("Panel2"))->text(QAccessible::Description), QStringLiteral("1"));
-}
-
-void FormTest::theAnswerColourStaysVisiblyDistinct_data()
-{
-    QTest::addColumn<QColor>("button");
-    QTest::addColumn<QColor>("expected");
-    QTest::newRow("light grey theme") << QColor(0xEF, 0xEF, 0xEF) << QColor(0xBF, 0xCD, 0xDB);
-    QTest::newRow("dark theme") << QColor(0x35, 0x35, 0x35) << QColor(0xBF, 0xCD, 0xDB);
-    QTest::newRow("buttons in that very blue") << QColor(0xBF, 0xCD, 0xDB) << QColor();
-    QTest::newRow("buttons close to it") << QColor(0xC4, 0xD0, 0xDC) << QColor();
-}
-
-void FormTest::theAnswerColourStaysVisiblyDistinct()
-{
-    QFETCH(QColor, button);
-    QFETCH(QColor, expected);
-    QPalette palette;
-    palette.setColor(QPalette::Button, button);
-    const QColor answer = InactiveCaptionColour(palette);
-    if (expected.isValid())
-        QCOMPARE(answer, expected);
-    const auto difference = [&](const QColor& other) {
-        return std::abs(answer.red() - other.red()) + std::abs(answer.green() - other.green())
-            + std::abs(answer.blue() - other.blue());
-    };
-    for (const QColor& other : {button, QColor(Qt::white), QColor(Qt::red)})
-        QVERIFY2(difference(other) >= 48, qPrintable(other.name()));
 }
 
 QTEST_MAIN(FormTest)

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Starts the program on a private X display in each locale of the table below
+# and reads back the legacy WM_NAME title, the one that older window lists,
+# pagers and tools read: it must be the program's title, in whatever text type
+# Xlib chose, and the program must write nothing to stderr.
+# Usage: window-title.sh PROGRAM
+set -euo pipefail
+
+program=${1:?usage: window-title.sh PROGRAM}
+[[ -x "$program" ]] || { echo "not ok - $program is not an executable"; exit 1; }
+title="ТАРВИК (Умножение десятичных дробей)"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-locale.XXXXXX")
+xvfb_pid="" app_pid=""
+cleanup() {
+    local pid
+    for pid in $app_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+poll() { # SECONDS COMMAND...: false once the time has passed
+    local until=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < until)) || return 1
+        sleep 0.1
+    done
+}
+
+# A legacy 8-bit Russian locale, built here so that none need be installed.
+mkdir "$work/locales"
+if ! localedef -i ru_RU -f KOI8-R "$work/locales/ru_RU.KOI8-R" >"$work/localedef.log" 2>&1; then
+    echo "not ok - could not build the ru_RU.KOI8-R locale (is the locales package there? scripts/install-packages test): $(tail -n 1 "$work/localedef.log")"
+    exit 1
+fi
+
+# Each row: what it is called | the locale variables the program gets (every
+# other LANG, LC_ and LANGUAGE variable is unset).
+rows=(
+    "no locale set|"
+    "LANG=C|LANG=C"
+    "LC_ALL=POSIX|LC_ALL=POSIX"
+    "LANG=C.UTF-8|LANG=C.UTF-8"
+    "LC_ALL=ru_RU.KOI8-R|LOCPATH=$work/locales LC_ALL=ru_RU.KOI8-R"
+)
+
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_known() { local n; read -r n <"$work/display" && [[ -n $n ]]; }
+if ! poll 30 display_known; then
+    echo "not ok - Xvfb gave no display within 30 s: $(tail -n 1 "$work/xvfb.log")"
+    exit 1
+fi
+display=":$(head -n 1 "$work/display")"
+mkdir -m 700 "$work/home" "$work/runtime"
+
+window_shown() { window=$(DISPLAY=$display xdotool search --onlyvisible --classname '^tarvik$' 2>/dev/null | head -n 1) && [[ -n $window ]]; }
+
+failures=0
+for row in "${rows[@]}"; do
+    name=${row%%|*}
+    read -r -a locale_vars <<<"${row#*|}"
+    env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" \
+        "${locale_vars[@]}" "$program" >"$work/stdout" 2>"$work/stderr" &
+    app_pid=$!
+    window=""
+    if ! poll 30 window_shown; then
+        echo "not ok - with $name no window appeared within 30 s; the program said: $(head -n 3 "$work/stderr" | paste -sd ' ')"
+        failures=$((failures + 1))
+    else
+        # xprop turns any text type into UTF-8 text in a UTF-8 locale.
+        line=$(DISPLAY=$display LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME)
+        type=${line#WM_NAME(} type=${type%%)*}
+        if [[ ${line#*= } == "\"$title\"" ]]; then
+            echo "ok - with $name the WM_NAME title reads \"$title\" ($type)"
+        else
+            echo "not ok - with $name the WM_NAME title is $line, not \"$title\""
+            failures=$((failures + 1))
+        fi
+    fi
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+    if [[ -s $work/stderr ]]; then
+        echo "not ok - with $name the program wrote to stderr: $(head -n 3 "$work/stderr" | paste -sd ' ')"
+        failures=$((failures + 1))
+    fi
+done
+[[ $failures -eq 0 ]]

@@ -1,0 +1,1094 @@
+#!/usr/bin/python3
+"""Plays the program in a real window on each desktop of SETUPS, with the real
+pointer where the display server takes one, and judges it by what reaches the
+screen: placement, fixed size, title, the pupil's clicks, and the contrast of
+every text.
+
+Usage: real_window.py --list          the rows, for CMake
+       real_window.py ROW PROGRAM     one row; prints ok / not ok lines
+"""
+
+import argparse
+import colorsys
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+REFERENCE_SHOT = os.path.join(ROOT, "docs", "screenshot.png")
+TITLE = "ТАРВИК (Умножение десятичных дробей)"
+CLIENT_W, CLIENT_H = 1037, 573
+FRAME_AT = (130, 60)
+WHITE = (255, 255, 255)
+LIGHT_ANSWER = (0xBF, 0xCD, 0xDB)
+LIGHT_ERROR = (0xFF, 0x00, 0x00)
+MIN_TEXT_CONTRAST = 4.5
+MIN_CARD_CONTRAST = 1.2
+# The default palette keeps its pixels, whose button-grey expression cards
+# stand 1.15 : 1 from the white blanks; no palette may bring them closer.
+REFERENCE_CARD_CONTRAST = {("expression cards", "blank cards"): 1.14}
+
+
+@dataclass(frozen=True)
+class Setup:
+    row: str
+    test: str  # the ctest name
+    catches: str
+    server: str = "openbox"  # openbox: Xvfb with openbox; xwayland, wayland: weston headless
+    screen: tuple = (1280, 800)
+    scale: float = 1.0
+    palette: str = "light"  # a key of PALETTES
+    locale: str = "C.UTF-8"  # None: no locale variables at all, the C locale
+    installed: bool = False  # the program is the installed one (install fixture)
+    reference: bool = False  # the start board must match docs/screenshot.png pixel for pixel
+
+
+# Not every combination: each row catches one fault a school desktop showed.
+SETUPS = [
+    Setup("light", "RealWindowPlaysTheDrillInTheLightPalette",
+          "the reference desktop: every check exact, the pixels of docs/screenshot.png", reference=True),
+    Setup("installed", "InstalledProgramPlaysTheDrillInARealWindow",
+          "the installed program finds its resources", installed=True, reference=True),
+    Setup("c-locale", "RealWindowPlaysTheDrillInTheCLocale",
+          "no UTF-8 locale: the title, WM_NAME and texts still arrive", locale=None, reference=True),
+    Setup("gtk-dark", "RealWindowIsReadableInGnomeDark",
+          "dark palette through the gtk3 platform theme: light text on white", palette="gtk-dark"),
+    Setup("qt6ct-darker", "RealWindowIsReadableInQt6ctDarker",
+          "dark palette through qt6ct's \"darker\" scheme", palette="qt6ct-darker"),
+    Setup("high-contrast", "RealWindowKeepsCardsApartInHighContrast",
+          "Adwaita-HighContrast: cards alike, dark text on red", palette="high-contrast"),
+    Setup("screen-1024x768", "RealWindowFitsAScreenOf1024x768",
+          "a screen narrower than the window: the side panel cut off", screen=(1024, 768)),
+    Setup("screen-1024x600", "RealWindowFitsAScreenOf1024x600",
+          "a netbook screen: too low and too narrow", screen=(1024, 600)),
+    Setup("scale-1.5", "RealWindowIsCrispAtScaleOneAndAHalf",
+          "fractional scale: card frames stair-stepped at their corners", screen=(1920, 1200), scale=1.5),
+    Setup("scale-1.75-1080p", "RealWindowFitsFullHdAt175Percent",
+          "1920 x 1080 at 175 %: fractional and too high for the screen", screen=(1920, 1080), scale=1.75),
+    Setup("scale-2", "RealWindowPlaysTheSameAtScaleTwo",
+          "a high-density screen: everything twice the size", screen=(2560, 1600), scale=2.0),
+    Setup("xwayland", "RealWindowRunsThroughXWaylandUnderWeston",
+          "a Wayland session offering X: the program must choose X", server="xwayland"),
+    Setup("wayland", "RealWindowRunsNativelyUnderWestonAlone",
+          "Wayland alone: starts fixed in size, quiet, survives", server="wayland"),
+]
+
+# What each palette sets in the program's environment; a value of None in the
+# config entry names a file written into the session's private config home.
+PALETTES = {
+    "light": {},
+    "gtk-dark": {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"},
+    "qt6ct-darker": {"QT_QPA_PLATFORMTHEME": "qt6ct"},
+    "high-contrast": {"QT_STYLE_OVERRIDE": "Adwaita-HighContrast"},
+}
+QT6CT_CONF = """[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+custom_palette=true
+style=Fusion
+"""
+
+# Inherited variables that would let the caller's desktop into the row.
+KEPT_VARIABLES = ("PATH", "TMPDIR", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
+
+class StepFailed(Exception):
+    """A step of setting up the desktop failed: nothing after it can be judged."""
+
+    def __init__(self, step, message):
+        super().__init__(f"{step}: {message}")
+        self.step = step
+
+
+def tail(path, lines=5):
+    try:
+        with open(path, "rb") as f:
+            text = f.read().decode("utf-8", "replace")
+    except OSError:
+        return "(no log)"
+    kept = [line for line in text.splitlines() if line.strip()][-lines:]
+    return " | ".join(kept) if kept else "(nothing)"
+
+
+def poll(predicate, seconds, interval=0.1):
+    """The predicate's first true value within the time, else None."""
+    until = time.monotonic() + seconds
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= until:
+            return None
+        time.sleep(interval)
+
+
+# ---- colours
+
+
+def luminance(rgb):
+    def channel(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (channel(c) for c in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def hexcolour(rgb):
+    return "#%02X%02X%02X" % tuple(rgb[:3])
+
+
+def is_red(rgb):
+    h, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in rgb[:3]))
+    return (h < 20 / 360 or h > 340 / 360) and s >= 0.6 and v >= 0.4
+
+
+def text_contrast(image):
+    """Background (the region's dominant colour), text (the pixel farthest
+    from it in luminance) and their contrast."""
+    colours = image.getcolors(image.width * image.height)
+    background = max(colours)[1]
+    lb = luminance(background)
+    text = max((abs(luminance(c) - lb), c) for _, c in colours)[1]
+    return background, text, contrast(background, text)
+
+
+# ---- the session: a private display with its own home
+
+
+class Session:
+    def __init__(self, setup):
+        self.setup = setup
+        self.dir = tempfile.mkdtemp(prefix=f"tarvik-{setup.row}-")
+        self.procs = []
+        self.display = None  # the X display name, if the session has one
+        self.wayland = None
+        self.x = None
+        home = os.path.join(self.dir, "home")
+        self.homes = {
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+            "XDG_RUNTIME_DIR": os.path.join(self.dir, "runtime"),
+        }
+        for path in self.homes.values():
+            os.makedirs(path, mode=0o700, exist_ok=True)
+        os.chmod(self.homes["XDG_RUNTIME_DIR"], 0o700)
+
+    def base_env(self):
+        env = {k: v for k, v in os.environ.items() if k in KEPT_VARIABLES}
+        env.update(self.homes)
+        if self.setup.locale:
+            env["LANG"] = self.setup.locale
+        return env
+
+    def log(self, name):
+        return os.path.join(self.dir, name)
+
+    def spawn(self, argv, logname, env, **kw):
+        with open(self.log(logname), "ab") as out:
+            proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                    env=env, cwd=self.dir, **kw)
+        self.procs.append(proc)
+        return proc
+
+    def start(self):
+        if self.setup.server == "openbox":
+            self.start_xvfb()
+            self.start_openbox()
+        else:
+            self.start_weston()
+        return self
+
+    def start_xvfb(self):
+        w, h = self.setup.screen
+        read, write = os.pipe()
+        # Xvfb picks a free display itself, so parallel rows never collide.
+        proc = self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+                          "xvfb.log", self.base_env(), pass_fds=(write,))
+        os.close(write)
+        number = b""
+        until = time.monotonic() + 30
+        os.set_blocking(read, False)
+        while not number.endswith(b"\n"):
+            if proc.poll() is not None or time.monotonic() > until:
+                os.close(read)
+                raise StepFailed("Xvfb", f"gave no display within 30 s: {tail(self.log('xvfb.log'))}")
+            try:
+                chunk = os.read(read, 16)
+            except BlockingIOError:
+                chunk = b""
+            number += chunk
+            if not chunk:
+                time.sleep(0.05)
+        os.close(read)
+        self.display = ":" + number.decode().strip()
+        self.x = XClient(self.display)
+
+    def start_openbox(self):
+        env = self.base_env()
+        env["DISPLAY"] = self.display
+        proc = self.spawn(["openbox", "--sm-disable"], "openbox.log", env)
+        # openbox names itself on the root before it manages anything, and on a
+        # fresh machine its first start is slow: only a window it has framed
+        # says it is ready.
+        if not poll(self.x.wm_named, 60):
+            raise StepFailed("window manager", f"openbox did not take the screen within 60 s: "
+                                               f"{tail(self.log('openbox.log'))}")
+        if not self.x.probe_framed(90, lambda: proc.poll() is None):
+            raise StepFailed("window manager", f"openbox took the screen but framed no window within 90 s: "
+                                               f"{tail(self.log('openbox.log'))}")
+
+    def start_weston(self):
+        w, h = self.setup.screen
+        ini = self.log("weston.ini")
+        with open(ini, "w") as f:
+            f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n")
+        self.wayland = f"wayland-tarvik-{os.getpid()}"
+        argv = ["weston", "--backend=headless-backend.so", f"--width={w}", f"--height={h}",
+                f"--socket={self.wayland}", f"--config={ini}", f"--log={self.log('weston.log')}"]
+        if self.setup.server == "xwayland":
+            argv.append("--xwayland")
+        proc = self.spawn(argv, "weston.out", self.base_env())
+        socket = os.path.join(self.homes["XDG_RUNTIME_DIR"], self.wayland)
+        if not poll(lambda: os.path.exists(socket) or proc.poll() is not None, 30) or proc.poll() is not None:
+            raise StepFailed("Wayland compositor", f"weston made no socket within 30 s: "
+                                                   f"{tail(self.log('weston.log'))} {tail(self.log('weston.out'))}")
+        if self.setup.server != "xwayland":
+            return
+
+        def listening():
+            try:
+                with open(self.log("weston.log"), encoding="utf-8", errors="replace") as f:
+                    m = re.search(r"xserver listening on display (:\d+)", f.read())
+            except OSError:
+                return None
+            return m and m.group(1)
+
+        self.display = poll(listening, 30)
+        if not self.display:
+            raise StepFailed("XWayland", f"weston offered no X display within 30 s: {tail(self.log('weston.log'))}")
+        # The first client starts Xwayland itself.
+        self.x = poll(lambda: XClient.connect(self.display), 30, 0.5)
+        if not self.x:
+            raise StepFailed("XWayland", f"Xwayland on {self.display} took no connection within 30 s: "
+                                         f"{tail(self.log('weston.log'))}")
+
+    def program_env(self):
+        env = self.base_env()
+        if self.display:
+            env["DISPLAY"] = self.display
+        if self.wayland:
+            env["WAYLAND_DISPLAY"] = self.wayland
+        env.update(PALETTES[self.setup.palette])
+        if self.setup.palette == "qt6ct-darker":
+            conf = os.path.join(self.homes["XDG_CONFIG_HOME"], "qt6ct")
+            os.makedirs(conf, exist_ok=True)
+            with open(os.path.join(conf, "qt6ct.conf"), "w") as f:
+                f.write(QT6CT_CONF)
+        if self.setup.scale != 1:
+            env["QT_SCALE_FACTOR"] = f"{self.setup.scale:g}"
+        return env
+
+    def start_program(self, program, extra_env=None):
+        env = self.program_env()
+        env.update(extra_env or {})
+        # A fresh log per run, so what a run said is its own.
+        log = f"program-{len(self.procs)}.log"
+        proc = self.spawn([program], log, env)
+        proc.logname = log
+        return proc
+
+    def output(self, proc):
+        with open(self.log(proc.logname), "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def close(self):
+        for proc in reversed(self.procs):
+            stop(proc)
+        if self.x:
+            self.x.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def stop(proc):
+    if proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        # One that ignores the polite signal would hang the row.
+        proc.kill()
+        proc.wait()
+
+
+# ---- X: properties, pixels and the pointer, through python-xlib
+
+
+class XClient:
+    def __init__(self, name):
+        from Xlib import display
+
+        self.d = display.Display(name)
+        self.root = self.d.screen().root
+
+    @classmethod
+    def connect(cls, name):
+        from Xlib.error import DisplayError
+
+        try:
+            return cls(name)
+        except (DisplayError, ConnectionError, OSError):
+            return None
+
+    def close(self):
+        try:
+            self.d.close()
+        except Exception:
+            pass
+
+    def atom(self, name):
+        return self.d.intern_atom(name)
+
+    def prop(self, window, name):
+        """The property's (type name, value) or None; value is bytes for
+        8-bit properties, a list of numbers otherwise."""
+        from Xlib.error import XError
+
+        try:
+            p = window.get_full_property(self.atom(name), 0)
+        except XError:
+            return None
+        if p is None:
+            return None
+        value = p.value if p.format != 8 else (p.value if isinstance(p.value, bytes) else p.value.encode("latin-1"))
+        return self.d.get_atom_name(p.property_type), value
+
+    def atom_names(self, values):
+        return [self.d.get_atom_name(v) for v in values]
+
+    def wm_named(self):
+        return self.prop(self.root, "_NET_SUPPORTING_WM_CHECK") is not None
+
+    def probe_framed(self, seconds, alive):
+        from Xlib import X
+
+        probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
+        probe.set_wm_name("tarvik probe")
+        probe.map()
+        self.d.sync()
+        ok = poll(lambda: not alive() or self.prop(probe, "_NET_FRAME_EXTENTS") is not None, seconds)
+        probe.destroy()
+        self.d.sync()
+        return ok and alive()
+
+    def windows_titled(self, title):
+        """Every window of the tree (two levels: frames and their clients)
+        whose _NET_WM_NAME is the title."""
+        from Xlib.error import XError
+
+        found = []
+        try:
+            frames = self.root.query_tree().children
+        except XError:
+            return found
+        for frame in frames:
+            try:
+                candidates = [frame] + list(frame.query_tree().children)
+            except XError:
+                continue
+            for w in candidates:
+                name = self.prop(w, "_NET_WM_NAME")
+                if name and name[1].decode("utf-8", "replace") == title:
+                    found.append(w)
+        return found
+
+    def viewable(self, window):
+        from Xlib import X
+        from Xlib.error import XError
+
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except XError:
+            return False
+
+    def geometry(self, window):
+        """The client's origin on the root and its size."""
+        g = window.get_geometry()
+        t = window.translate_coords(self.root, 0, 0)
+        return -t.x, -t.y, g.width, g.height
+
+    def grab(self, window, box):
+        """An RGB picture of the box (x, y, w, h) of the window."""
+        from PIL import Image
+        from Xlib import X
+
+        x, y, w, h = box
+        raw = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (w, h), raw.data, "raw", "BGRX")
+
+    def move(self, x, y):
+        from Xlib import X
+        from Xlib.ext import xtest
+
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        self.d.sync()
+
+    def click(self, x, y, times=1):
+        from Xlib import X
+        from Xlib.ext import xtest
+
+        self.move(x, y)
+        time.sleep(0.05)
+        for i in range(times):
+            if i:
+                time.sleep(0.08)
+            xtest.fake_input(self.d, X.ButtonPress, 1)
+            self.d.sync()
+            time.sleep(0.012)
+            xtest.fake_input(self.d, X.ButtonRelease, 1)
+            self.d.sync()
+
+    def resize(self, window, w, h):
+        window.configure(width=w, height=h)
+        self.d.sync()
+
+    def ask_to_close(self, window):
+        """What a window manager's close button does: WM_DELETE_WINDOW."""
+        from Xlib import X
+        from Xlib.protocol import event
+
+        message = event.ClientMessage(window=window, client_type=self.atom("WM_PROTOCOLS"),
+                                      data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        self.d.sync()
+
+
+# ---- the window's layout, in the program's own pixels relative to the client
+
+def cell_box(c, r):
+    return 16 + 164 * c, 52 + 102 * r, 160, 100
+
+
+EXPRESSIONS = [0, 1, 2, 5, 6, 10]  # the cells of tags 1 to 6
+ANSWERS = [18, 24, 14, 23, 19, 22]  # their answers in task 1
+DONE, ERRORS, HELP, HEADING = 25, 26, 27, 28
+NAMES = [f"cell ({i % 5},{i // 5})" for i in range(25)] + [
+    "the done counter", "the error counter", "the help area", "the heading"]
+DIGEST_BOXES = [(909, 194, 60, 41), (909, 296, 60, 41), (16, 154, 516, 304), (8, 28, 520, 22)]
+
+# Every text of the window, with the box that holds it and little else.
+SIDE_TEXTS = [
+    ("the heading", (17, 29, 330, 20)),
+    ("\"справка\"", (862, 60, 62, 21)),
+    ("\"?\"", (866, 88, 22, 22)),
+    ("\"выполнено\"", (862, 162, 88, 21)),
+    ("the done counter", (911, 196, 56, 37)),
+    ("\"ошибки\"", (862, 264, 62, 21)),
+    ("the error counter", (911, 298, 56, 37)),
+    ("\"задание 1\"", (870, 361, 137, 24)),
+    ("\"задание 2\"", (870, 393, 137, 24)),
+    ("\"задание 3\"", (870, 425, 137, 24)),
+    ("\"выход\"", (870, 529, 137, 24)),
+]
+HELP_TEXTS = [
+    ("the help's title", (24, 162, 70, 21)),
+    ("the help's text", (32, 210, 468, 110)),
+    ("\"закрыть\"", (388, 405, 94, 24)),
+]
+
+
+def card_text_box(cell):
+    x, y, _, _ = cell_box(cell % 5, cell // 5)
+    return x + 6, y + 39, 148, 22
+
+
+class Row:
+    def __init__(self, setup, program):
+        self.setup = setup
+        self.program = program
+        self.failures = 0
+        self.session = None
+        self.shot = None
+
+    def ok(self, what):
+        print(f"ok - {what}", flush=True)
+
+    def not_ok(self, what):
+        print(f"not ok - {what}", flush=True)
+        self.failures += 1
+
+    def check(self, passed, what, otherwise):
+        if passed:
+            self.ok(what)
+        else:
+            self.not_ok(f"{what}: {otherwise}")
+        return passed
+
+    # -- starting and finding the window
+
+    def start_window(self):
+        """Starts the program and returns (process, window) once its window is
+        mapped (and framed, under openbox); restarts it once if the window
+        never comes up."""
+        for attempt in (1, 2):
+            proc = self.session.start_program(self.program)
+            try:
+                return proc, self.await_window(proc)
+            except StepFailed as failure:
+                # A window shown while the window manager was still busy
+                # starting may never be mapped; a second start is mapped.
+                if attempt == 2 or failure.step not in ("mapping", "framing"):
+                    raise
+                print(f"# {failure}; starting the program once more", flush=True)
+                stop(proc)
+
+    def await_window(self, proc):
+        x = self.session.x
+        found = poll(lambda: proc.poll() is not None or x.windows_titled(TITLE), 30)
+        if proc.poll() is not None:
+            raise StepFailed("program start", f"the program ended with {describe_exit(proc.returncode)} "
+                                              f"before showing a window; it said: {self.said(proc)}")
+        if not found:
+            raise StepFailed("program start", f"no X window titled \"{TITLE}\" appeared within 30 s"
+                                              f"{self.platform_hint()}; the program said: {self.said(proc)}")
+        if not poll(lambda: any(x.viewable(w) for w in x.windows_titled(TITLE)), 20):
+            raise StepFailed("mapping", "the window was created but not mapped within 20 s")
+        window = next(w for w in x.windows_titled(TITLE) if x.viewable(w))
+        if self.setup.server == "openbox":
+            if not poll(lambda: x.prop(window, "_NET_FRAME_EXTENTS"), 20):
+                raise StepFailed("framing", "openbox mapped the window but did not frame it within 20 s")
+        return window
+
+    def platform_hint(self):
+        if self.setup.server == "xwayland":
+            return " (with WAYLAND_DISPLAY set too, Qt may have chosen Wayland instead of X)"
+        return ""
+
+    def said(self, proc):
+        text = self.session.output(proc).strip()
+        return text.replace("\n", " | ")[:2000] if text else "(nothing)"
+
+    # -- geometry
+
+    def locate(self, window):
+        x = self.session.x
+        self.ox, self.oy, self.cw, self.ch = x.geometry(window)
+        extents = x.prop(window, "_NET_FRAME_EXTENTS")
+        self.ext = tuple(extents[1]) if extents else (0, 0, 0, 0)  # left, right, top, bottom
+        # The scale the window really has: scaled down to fit, it is less than asked.
+        self.s = self.cw / CLIENT_W
+
+    def dev(self, v):
+        return int(round(v * self.s))
+
+    def box(self, b):
+        x, y, w, h = b
+        return self.dev(x), self.dev(y), max(1, self.dev(x + w) - self.dev(x)), max(1, self.dev(y + h) - self.dev(y))
+
+    def at(self, x, y):
+        return self.ox + self.dev(x), self.oy + self.dev(y)
+
+    def click(self, x, y, times=1):
+        self.session.x.click(*self.at(x, y), times=times)
+
+    def click_cell(self, c, r, times=1):
+        x, y, w, h = cell_box(c, r)
+        self.click(x + w // 2, y + h // 2, times)
+
+    # -- the screen, read
+
+    def grab(self):
+        x = self.session.x
+        if self.setup.server == "openbox":
+            sw, sh = self.setup.screen
+            full = x.grab(x.root, (0, 0, sw, sh))
+            self.shot = full.crop((self.ox, self.oy, self.ox + self.cw, self.oy + self.ch))
+        else:
+            self.shot = x.grab(self.window, (0, 0, self.cw, self.ch))
+        return self.shot
+
+    def crop(self, b):
+        x, y, w, h = self.box(b)
+        return self.shot.crop((x, y, x + w, y + h))
+
+    def read_state(self):
+        """A cell reads as (colour, has text); the counters, the help area and
+        the heading as digests, good only for comparing: reading digits or
+        words off pixels would be guesswork."""
+        try:
+            self.grab()
+        except Exception:
+            return None
+        state = []
+        for i in range(25):
+            x, y, _, _ = cell_box(i % 5, i // 5)
+            inside = self.crop((x + 4, y + 14, 150, 80))
+            colour = self.shot.getpixel((self.dev(x + 6), self.dev(y + 85)))
+            state.append((colour, len(inside.getcolors(1 << 16) or [0, 0]) > 1))
+        for b in DIGEST_BOXES:
+            state.append(hashlib.sha1(self.crop(b).tobytes()).hexdigest()[:16])
+        return state
+
+    @staticmethod
+    def show(value):
+        if isinstance(value, tuple):
+            return f"{hexcolour(value[0])}/{'text' if value[1] else 'plain'}"
+        return value
+
+    def mismatch(self, state, expect):
+        """What differs, in words; an expectation entry is a value to equal,
+        ("not", value) for one to differ from, a function to satisfy, or None."""
+        if state is None:
+            return ["the screen could not be read"]
+        words = []
+        for i, want in enumerate(expect):
+            got = state[i]
+            if want is None:
+                continue
+            if callable(want):
+                if not want(got):
+                    words.append(f"{NAMES[i]} is {self.show(got)}, expected {want.__doc__}")
+            elif isinstance(want, tuple) and want[0] == "not":
+                if got == want[1]:
+                    words.append(f"{NAMES[i]} did not change")
+            elif got != want:
+                words.append(f"{NAMES[i]} is {self.show(got)}, expected {self.show(want)}")
+        return words
+
+    def await_state(self, what, expect, seconds=10):
+        until = time.monotonic() + seconds
+        while True:
+            state = self.read_state()
+            words = self.mismatch(state, expect)
+            if not words or time.monotonic() >= until:
+                break
+            time.sleep(0.1)
+        self.check(not words, what, "; ".join(words))
+        return state
+
+    def steady(self, what, expect):
+        # Time for the program to do the wrong thing before looking.
+        time.sleep(1)
+        return self.await_state(what, expect, 0)
+
+    def start_board(self, expression, answer):
+        expect = [(WHITE, False)] * 25 + [None] * 4
+        for i in EXPRESSIONS:
+            expect[i] = (expression, True)
+        for i in ANSWERS:
+            expect[i] = (answer, True)
+        return expect
+
+    # -- contrast
+
+    def texts_readable(self, what, texts):
+        for name, b in texts:
+            background, text, ratio = text_contrast(self.crop(b))
+            self.check(ratio >= MIN_TEXT_CONTRAST,
+                       f"{what}: {name} reads at {ratio:.2f} : 1 ({hexcolour(text)} on {hexcolour(background)})",
+                       f"below {MIN_TEXT_CONTRAST} : 1")
+
+    def cards_apart(self, colours):
+        names = list(colours)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                ratio = contrast(colours[a], colours[b])
+                least = REFERENCE_CARD_CONTRAST.get((a, b), MIN_CARD_CONTRAST)
+                self.check(ratio >= least,
+                           f"{a} ({hexcolour(colours[a])}) and {b} ({hexcolour(colours[b])}) are {ratio:.2f} : 1 apart",
+                           f"below {least} : 1, they look alike")
+
+    def same_as_reference(self):
+        """The default palette keeps its pixels: the client area of the
+        screenshot in the README, which shows the frame around it."""
+        from PIL import Image, ImageChops
+
+        el, _, et, _ = self.ext
+        reference = Image.open(REFERENCE_SHOT).convert("RGB").crop((el, et, el + self.cw, et + self.ch))
+        diff = ImageChops.difference(reference, self.shot).getbbox()
+        self.check(diff is None, "the start board is docs/screenshot.png's pixel for pixel",
+                   f"they differ within {diff}; scripts/screenshot remakes the picture for a change meant")
+        if diff:
+            self.save_shot("start")
+
+    def window_white(self):
+        spots = [(2, 71), (843, 300), (1034, 570)]
+        colours = [self.shot.getpixel((self.dev(x), self.dev(y))) for x, y in spots]
+        self.check(all(c == WHITE for c in colours), "the window is white",
+                   "its background reads " + ", ".join(hexcolour(c) for c in colours))
+
+    # -- the checks
+
+    def run(self):
+        if self.setup.server == "wayland":
+            return self.run_wayland()
+        proc, self.window = self.start_window()
+        self.locate(self.window)
+        self.check_placement()
+        self.check_window_manager_view()
+        self.play(proc)
+        if self.setup.server == "openbox":
+            self.close_from_title_bar()
+
+    def check_placement(self):
+        setup, x = self.setup, self.session.x
+        q = setup.scale
+        want_w, want_h = int(round(CLIENT_W * q)), int(round(CLIENT_H * q))
+        el, er, et, eb = self.ext
+        fx, fy = self.ox - el, self.oy - et
+        fw, fh = self.cw + el + er, self.ch + et + eb
+        area = self.available_area()
+        ax, ay, aw, ah = area
+        fits = want_w + el + er <= aw and want_h + et + eb <= ah
+        if fits:
+            self.check((self.cw, self.ch) == (want_w, want_h), f"the client is {want_w}x{want_h}",
+                       f"it is {self.cw}x{self.ch}, though the framed window fits the area at full size")
+        else:
+            self.check(self.cw < want_w and abs(self.ch - self.cw * CLIENT_H / CLIENT_W) <= 2,
+                       f"the client, too large for the screen at {want_w}x{want_h}, is scaled down with its "
+                       f"proportions kept (scale {self.s:.3f})", f"it is {self.cw}x{self.ch}")
+        inside = fx >= ax and fy >= ay and fx + fw <= ax + aw and fy + fh <= ay + ah
+        self.check(inside, f"the whole frame is on the screen's available area {aw}x{ah}+{ax}+{ay}",
+                   f"the frame is {fw}x{fh}+{fx}+{fy}")
+        if setup.server != "openbox":
+            return  # the compositor places windows where it likes
+        # Qt places windows in its own pixels too, so the frame moves with the scale.
+        want_x, want_y = int(round(FRAME_AT[0] * q)), int(round(FRAME_AT[1] * q))
+        if not fits:
+            exp_x, exp_y, how = ax, ay, " (the area's top-left, as it is scaled down)"
+        else:
+            exp_x = max(ax, min(want_x, ax + aw - fw))
+            exp_y = max(ay, min(want_y, ay + ah - fh))
+            how = "" if (exp_x, exp_y) == (want_x, want_y) else " (moved the least to fit)"
+        slack = 2 if how else 0
+        self.check(abs(fx - exp_x) <= slack and abs(fy - exp_y) <= slack, f"the frame is at ({exp_x},{exp_y}){how}",
+                   f"it is at ({fx},{fy})")
+
+    def available_area(self):
+        x = self.session.x
+        work = x.prop(x.root, "_NET_WORKAREA")
+        if work and len(work[1]) >= 4:
+            return tuple(work[1][:4])
+        return (0, 0) + tuple(self.setup.screen)
+
+    def check_window_manager_view(self):
+        x, w = self.session.x, self.window
+        name = x.prop(w, "_NET_WM_NAME")
+        got = name[1].decode("utf-8", "replace") if name else None
+        self.check(got == TITLE, f"_NET_WM_NAME is \"{TITLE}\"", f"it reads {got!r}")
+        legacy = x.prop(w, "WM_NAME")
+        self.check(legacy is not None and decode_text_property(*legacy) == TITLE, f"WM_NAME is \"{TITLE}\"",
+                   f"it reads {legacy[1] if legacy else None!r} as {legacy[0] if legacy else 'nothing'}")
+
+        state = x.prop(w, "_NET_WM_STATE")
+        states = x.atom_names(state[1]) if state else []
+        self.check("_NET_WM_STATE_ABOVE" in states, "the window stays on top",
+                   f"_NET_WM_STATE is {states}")
+
+        hints = w.get_wm_normal_hints()
+        size = (self.cw, self.ch)
+        fixed = hints and (hints.min_width, hints.min_height) == size and (hints.max_width, hints.max_height) == size
+        self.check(fixed, f"WM_NORMAL_HINTS fix the size at {self.cw}x{self.ch}",
+                   f"min {hints.min_width}x{hints.min_height}, max {hints.max_width}x{hints.max_height}"
+                   if hints else "no hints")
+
+        # Window managers draw their buttons whatever these say, so read them
+        # as sent. Bit 0 of the functions field turns the list into the
+        # functions taken away.
+        motif = x.prop(w, "_MOTIF_WM_HINTS")
+        if not motif or not motif[1][0] & 1:
+            self.not_ok(f"_MOTIF_WM_HINTS set no functions: {motif}")
+        else:
+            functions = motif[1][1]
+
+            def allows(bit):
+                return bool(functions & bit) != bool(functions & 1)
+
+            self.check(not allows(0x8) and not allows(0x10), "_MOTIF_WM_HINTS offer neither minimise nor maximise",
+                       f"functions {functions:#x} allow one")
+
+        if self.setup.server == "openbox":
+            actions = x.prop(w, "_NET_WM_ALLOWED_ACTIONS")
+            names = x.atom_names(actions[1]) if actions else []
+            allowed = [a for a in names if a.startswith("_NET_WM_ACTION_MAXIMIZE") or a == "_NET_WM_ACTION_RESIZE"]
+            self.check(names and not allowed, "openbox allows neither maximising nor resizing",
+                       f"it allows {allowed or names}")
+
+        x.resize(w, self.dev(700), self.dev(400))
+        time.sleep(1)
+        self.locate(w)
+        self.check((self.cw, self.ch) == size, f"a resize request leaves the client {size[0]}x{size[1]}",
+                   f"it made it {self.cw}x{self.ch}")
+
+    def play(self, proc):
+        light = self.setup.palette == "light"
+        # The expression cards wear the style's button colour, so it is read
+        # off the first paint rather than assumed; so is the answer colour on
+        # a palette other than the default.
+        def painted():
+            state = self.read_state()
+            if not state:
+                return None
+            expression, answer = state[0][0], state[ANSWERS[0]][0]
+            return not self.mismatch(state, self.start_board(expression, answer)) and state
+
+        state = poll(painted, 30) or self.read_state()
+        expression, answer = state[0][0], state[ANSWERS[0]][0]
+        if light:
+            self.check(answer == LIGHT_ANSWER, f"the answer cards are {hexcolour(LIGHT_ANSWER)}",
+                       f"they are {hexcolour(answer)}")
+        words = self.mismatch(state, self.start_board(expression, answer))
+        self.check(not words, f"the start board: expressions {hexcolour(expression)}, answers {hexcolour(answer)}, "
+                              f"the rest white", "; ".join(words))
+        self.window_white()
+        if self.setup.reference:
+            self.same_as_reference()
+        self.texts_readable("the start board",
+                            SIDE_TEXTS + [(f"the card at cell {i}", card_text_box(i)) for i in EXPRESSIONS + ANSWERS])
+        if self.s >= self.setup.scale:
+            self.frames_meet(state)
+
+        if self.setup.server != "openbox":
+            self.cards_apart({"expression cards": expression, "answer cards": answer, "blank cards": WHITE})
+            # No pointer here (Xwayland on a seatless headless weston takes
+            # none), so the window is closed the way its close box would.
+            self.session.x.ask_to_close(self.window)
+            self.await_end(proc, "a close request from the compositor")
+            return
+
+        expect = list(state)
+        self.click_cell(0, 0)
+        self.steady("selecting expression 1 shows nothing", expect)
+
+        expect[0] = (answer, False)
+        expect[18] = (expression, False)
+        expect[DONE] = ("not", state[DONE])
+        expect[HELP] = None
+        self.click_cell(3, 3)
+        state = self.await_state("answer 1 swaps colours with expression 1, both lose their texts, "
+                                 "the done counter moves", expect)
+
+        def red_with_text(got):
+            """a red card with its text"""
+            return got[1] and (got[0] == LIGHT_ERROR if light else is_red(got[0]) and got[0] != answer)
+
+        expect = list(state)
+        expect[24] = red_with_text
+        expect[ERRORS] = ("not", state[ERRORS])
+        self.click_cell(4, 4, times=2)
+        state = self.await_state("a double click on answer 2 turns it red and moves the error counter", expect)
+        error = state[24][0]
+        self.check(is_red(error), f"the error card ({hexcolour(error)}) is red", "its hue is no red")
+        self.texts_readable("a red card", [("the red card's text", card_text_box(24))])
+        self.cards_apart({"expression cards": expression, "answer cards": answer, "the error card": error,
+                          "blank cards": WHITE})
+
+        expect = list(state)
+        self.click_cell(3, 3)
+        self.click_cell(0, 0)
+        self.steady("the matched pair ignores clicks", expect)
+
+        before_help = list(state)
+        expect = list(state)
+        expect[HELP] = ("not", state[HELP])
+        for c in range(4):
+            for r in range(1, 4):
+                expect[r * 5 + c] = None
+        self.click(877, 99)
+        self.await_state("\"?\" opens the help over the board", expect)
+        self.texts_readable("the help", HELP_TEXTS)
+
+        self.click(435, 417)
+        state = self.await_state("\"закрыть\" closes the help and leaves the board as it was", before_help)
+
+        expect = self.start_board(expression, answer)
+        expect[HEADING] = ("not", state[HEADING])
+        self.click(938, 405)
+        self.await_state("\"задание 2\" shows a fresh board under a new heading", expect)
+
+        self.click(938, 541)
+        self.await_end(proc, "\"выход\"")
+
+    def frames_meet(self, state):
+        """Each blank card's frame must be one closed outline: its dark lines
+        meet at all four corners, with no step and no overhang where they
+        join (a fractional scale rounds each line on its own)."""
+        broken = []
+        for i in range(25):
+            if state[i] != (WHITE, False):
+                continue
+            x, y, w, h = self.box(cell_box(i % 5, i // 5))
+            top_of_frame = self.dev(4)  # below the frame's top: clear of the caption's line
+            card = self.shot.crop((x - 2, y + top_of_frame - 2, x + w + 2, y + h + 2))
+            dark = [[card.getpixel((cx, cy)) != WHITE for cx in range(card.width)]
+                    for cy in range(card.height)]
+            mid_x, mid_y = card.width // 2, card.height // 2
+            top = next((cy for cy in range(card.height) if dark[cy][mid_x]), None)
+            bottom = next((cy for cy in reversed(range(card.height)) if dark[cy][mid_x]), None)
+            left = next((cx for cx in range(card.width) if dark[mid_y][cx]), None)
+            right = next((cx for cx in reversed(range(card.width)) if dark[mid_y][cx]), None)
+            if None in (top, bottom, left, right) or top >= bottom or left >= right:
+                broken.append(f"cell {i} (no frame)")
+                continue
+            outline = [(cx, cy) for cx in range(left, right + 1) for cy in (top, bottom)]
+            outline += [(cx, cy) for cy in range(top, bottom + 1) for cx in (left, right)]
+            around = [(cx, cy) for cx in range(left - 1, right + 2) for cy in (top - 1, bottom + 1)]
+            around += [(cx, cy) for cy in range(top - 1, bottom + 2) for cx in (left - 1, right + 1)]
+            gaps = [p for p in outline if not dark[p[1]][p[0]]]
+            overhangs = [p for p in around if 0 <= p[0] < card.width and 0 <= p[1] < card.height
+                         and dark[p[1]][p[0]]]
+            if gaps or overhangs:
+                broken.append(f"cell {i} ({len(gaps)} gap and {len(overhangs)} overhanging pixels)")
+        self.check(not broken, "the blank cards' frames are closed outlines, meeting at every corner",
+                   "a step where the lines join at " + ", ".join(broken))
+
+    def await_end(self, proc, what):
+        try:
+            proc.wait(15)
+        except subprocess.TimeoutExpired:
+            self.not_ok(f"{what} left the program running after 15 s")
+            stop(proc)
+            return
+        self.check(proc.returncode == 0, f"{what} ends the program with exit code 0",
+                   f"it ended with {describe_exit(proc.returncode)}; it said: {self.said(proc)}")
+
+    def close_from_title_bar(self):
+        proc, self.window = self.start_window()
+        self.locate(self.window)
+        el, er, et, _ = self.ext
+        # Openbox's close button is the last one at the right end of the title bar.
+        frame_right = self.ox + self.cw + er - 1
+        frame_top = self.oy - et
+        self.session.x.click(frame_right - et // 2, frame_top + et // 2)
+        self.await_end(proc, "the title bar's close button")
+
+    # -- Wayland alone: no pointer and no pixels (weston's headless
+    # screenshooter hangs), so the protocol the program speaks tells its size.
+
+    def run_wayland(self):
+        proc = self.session.start_program(self.program, {"WAYLAND_DEBUG": "1"})
+        log = self.session.log(proc.logname)
+
+        def protocol():
+            with open(log, "rb") as f:
+                return f.read().decode("utf-8", "replace")
+
+        def configured():
+            return proc.poll() is not None or "ack_configure" in protocol()
+
+        poll(configured, 30)
+        if proc.poll() is not None:
+            raise StepFailed("program start", f"the program ended with {describe_exit(proc.returncode)}; "
+                                              f"it said: {other_lines(protocol())}")
+        text = protocol()
+        self.check("ack_configure" in text, "the window is configured by the compositor",
+                   "no configure within 30 s")
+        want = f"({CLIENT_W}, {CLIENT_H})"
+        mins = re.findall(r"xdg_toplevel@\d+\.set_min_size(\(\d+, \d+\))", text)
+        maxs = re.findall(r"xdg_toplevel@\d+\.set_max_size(\(\d+, \d+\))", text)
+        self.check(mins[-1:] == [want] and maxs[-1:] == [want], f"the toplevel is fixed at {CLIENT_W}x{CLIENT_H}",
+                   f"min sizes {mins}, max sizes {maxs}")
+        titles = re.findall(r'xdg_toplevel@\d+\.set_title\("(.*)"\)', text)
+        self.check(titles[-1:] == [TITLE], f"the title is \"{TITLE}\"", f"titles sent: {titles}")
+        time.sleep(3)
+        code = proc.poll()
+        self.check(code is None, "the program is still running 3 s after its window came up",
+                   code is not None and f"it ended with {describe_exit(code)}")
+        said = other_lines(protocol())
+        self.check(said == "(nothing)", "the program says nothing on stderr", f"it said: {said}")
+
+    def save_shot(self, tag):
+        if self.shot is not None:
+            name = f"{self.setup.row}-{tag}.png"
+            self.shot.save(name)
+            print(f"# the screen is in {os.path.abspath(name)}")
+
+
+def other_lines(text):
+    """Lines other than WAYLAND_DEBUG's protocol trace."""
+    lines = [line for line in text.splitlines() if line.strip() and not re.match(r"^\[\s*\d+\.\d+\]", line)]
+    return " | ".join(lines)[:2000] if lines else "(nothing)"
+
+
+def decode_text_property(type_name, value):
+    """The text of an 8-bit text property: UTF8_STRING, STRING (Latin-1) or
+    COMPOUND_TEXT in the ISO 8859 sets that Xlib writes for a Cyrillic title."""
+    if type_name == "UTF8_STRING":
+        return value.decode("utf-8", "replace")
+    if type_name == "STRING":
+        return value.decode("latin-1")
+    if type_name != "COMPOUND_TEXT":
+        return None
+    right = "latin-1"
+    sets = {b"A": "latin-1", b"L": "iso8859-5"}
+    out = []
+    for part in re.split(rb"(\x1b-[A-Z]|\x1b\(B)", value):
+        if part.startswith(b"\x1b-"):
+            right = sets.get(part[2:], None)
+            if right is None:
+                return None
+        elif part and not part.startswith(b"\x1b"):
+            out.append(decode_halves(part, right))
+    return "".join(out)
+
+
+def decode_halves(part, right):
+    return "".join(chr(b) if b < 0x80 else bytes([b]).decode(right) for b in part)
+
+
+def describe_exit(code):
+    return f"signal {-code}" if code < 0 else f"exit code {code}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--list", action="store_true", help="print test name, row and whether it is the installed "
+                                                            "program's, one row a line")
+    parser.add_argument("row", nargs="?", choices=[s.row for s in SETUPS])
+    parser.add_argument("program", nargs="?")
+    args = parser.parse_args()
+    sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
+    if args.list:
+        for s in SETUPS:
+            print(f"{s.test} {s.row} {'installed' if s.installed else 'build'}")
+        return 0
+    if not args.row or not args.program:
+        parser.error("give a row and the program")
+    if not (os.path.isfile(args.program) and os.access(args.program, os.X_OK)):
+        print(f"not ok - {args.program} is not an executable")
+        return 1
+    setup = next(s for s in SETUPS if s.row == args.row)
+    print(f"# {setup.row}: {setup.catches}")
+    row = Row(setup, os.path.abspath(args.program))
+    started = time.monotonic()
+    try:
+        row.session = Session(setup)
+        row.session.start()
+        row.run()
+    except StepFailed as failure:
+        row.not_ok(str(failure))
+    finally:
+        if row.failures:
+            row.save_shot("failure")
+        if row.session:
+            row.session.close()
+    print(f"# {setup.row}: {row.failures} check(s) failed in {time.monotonic() - started:.1f} s")
+    return 1 if row.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
