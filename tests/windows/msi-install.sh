@@ -19,9 +19,14 @@ not_ok() { echo "not ok - $*"; failures=$((failures + 1)); }
 
 # Windows Installer files a GUID in the registry packed: each group reversed,
 # the last two groups byte by byte.
+reversed() {
+    local text=$1 out="" i
+    for ((i = ${#text} - 1; i >= 0; i--)); do out+=${text:i:1}; done
+    echo "$out"
+}
 packed() {
     local hex=${1//[\{\}-]/} out="" i
-    out+=$(rev <<<"${hex:0:8}")$(rev <<<"${hex:8:4}")$(rev <<<"${hex:12:4}")
+    out+=$(reversed "${hex:0:8}")$(reversed "${hex:8:4}")$(reversed "${hex:12:4}")
     for ((i = 16; i < 32; i += 2)); do out+=${hex:i+1:1}${hex:i:1}; done
     echo "${out^^}"
 }
