@@ -12,18 +12,37 @@
 
 namespace {
 
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 // Without a display Qt's platform plugin aborts with a long report; one line
 // saying what to do serves a pupil's teacher better.
 bool HasDisplay()
 {
 #ifdef _WIN32
     return true; // Windows sets no such variable: a program started there has its desktop.
+#else
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
 #endif
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+// The platform differences of the desktop session, settled before Qt starts;
+// whatever the user has set in the environment or on the command line wins.
+void ChoosePlatform()
+{
+    // A Wayland session that offers X as well (XWayland): run through X, where
+    // the window keeps its place on the screen and can ask to stay on top;
+    // Wayland itself, should X fail to answer.
+    if (IsSet("WAYLAND_DISPLAY") && IsSet("DISPLAY") && !IsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    // On Wayland alone, Qt's own title bar always offers maximise and minimise,
+    // which this fixed window cannot honour (a maximise ends it with a protocol
+    // error); without it, a compositor that draws frames draws its own.
+    if (!IsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
 // Qt reads and writes every 8-bit system string as UTF-8 whatever the locale,
@@ -47,6 +66,7 @@ int main(int argc, char* argv[])
                    stderr);
         return EXIT_FAILURE;
     }
+    ChoosePlatform();
     QApplication application(argc, argv); // sets the locale from the environment
     UseUtf8CharacterType();
     TForm1 Form1;

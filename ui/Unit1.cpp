@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -276,6 +277,24 @@ void TForm1::FormCreate()
     FState.HideHelp();
     ShowHelpState();
     Control<QPushButton>("BitBtn3")->click();
+}
+
+// The frame is known once the window manager has framed the window: where it
+// differs from the one assumed, the window is placed once more by the real one.
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    const QRect frame = frameGeometry();
+    if (FPlacedByItsFrame || frame.size() == size() || !screen())
+        return;
+    FPlacedByItsFrame = true;
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const TScreenFit placed = TScreenFit::For(screen()->availableGeometry(), size(), margins,
+                                              FFit.Scale < 1 ? FFit.FramePosition : WindowPosition);
+    if (placed.FramePosition != pos())
+        move(placed.FramePosition);
 }
 
 void TForm1::changeEvent(QEvent* event)

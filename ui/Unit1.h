@@ -34,6 +34,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     struct TCardControls {
@@ -82,4 +83,5 @@ private:
     QLabel* FErrorCounter = nullptr;
     QGroupBox* FHelp = nullptr;
     bool FActivated = false;
+    bool FPlacedByItsFrame = false;
 };

@@ -14,6 +14,7 @@ import hashlib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -68,6 +69,8 @@ SETUPS = [
           "a screen narrower than the window: the side panel cut off", screen=(1024, 768)),
     Setup("screen-1024x600", "RealWindowFitsAScreenOf1024x600",
           "a netbook screen: too low and too narrow", screen=(1024, 600)),
+    Setup("scale-0.9", "RealWindowDrawsCleanlyAtScaleNineTenths",
+          "a scale below 1, as a user may set: areas left unpainted, black", scale=0.9),
     Setup("scale-1.5", "RealWindowIsCrispAtScaleOneAndAHalf",
           "fractional scale: card frames stair-stepped at their corners", screen=(1920, 1200), scale=1.5),
     Setup("scale-1.75-1080p", "RealWindowFitsFullHdAt175Percent",
@@ -77,7 +80,7 @@ SETUPS = [
     Setup("xwayland", "RealWindowRunsThroughXWaylandUnderWeston",
           "a Wayland session offering X: the program must choose X", server="xwayland"),
     Setup("wayland", "RealWindowRunsNativelyUnderWestonAlone",
-          "Wayland alone: starts fixed in size, quiet, survives", server="wayland"),
+          "Wayland alone: no title bar of Qt's own, fixed in size, quiet, survives", server="wayland"),
     Setup("wine", "WindowsEditionPlaysTheDrillUnderWine",
           "the portable Windows folder: its own libraries and plugins, a frame that holds its size", wine=True),
     Setup("wine-installed", "InstalledWindowsEditionPlaysTheDrillUnderWine",
@@ -187,7 +190,7 @@ def text_contrast(image):
 class Session:
     def __init__(self, setup):
         self.setup = setup
-        self.dir = tempfile.mkdtemp(prefix=f"tarvik-{setup.row}-")
+        self.dir = tempfile.mkdtemp(prefix=f"tarvik-window-{setup.row}-")
         self.procs = []
         self.display = None  # the X display name, if the session has one
         self.wayland = None
@@ -218,7 +221,7 @@ class Session:
     def spawn(self, argv, logname, env, **kw):
         with open(self.log(logname), "ab") as out:
             proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                    env=env, cwd=self.dir, **kw)
+                                    env=env, cwd=self.dir, preexec_fn=end_with_parent, **kw)
         self.procs.append(proc)
         return proc
 
@@ -365,6 +368,15 @@ class Session:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+def end_with_parent():
+    """In the child: a harness killed outright (ctest's timeout) takes its
+    displays and programs with it."""
+    import ctypes
+
+    pr_set_pdeathsig = 1
+    ctypes.CDLL(None).prctl(pr_set_pdeathsig, signal.SIGTERM)
+
+
 def stop(proc):
     if proc.poll() is not None:
         return
@@ -426,16 +438,27 @@ class XClient:
         return self.prop(self.root, "_NET_SUPPORTING_WM_CHECK") is not None
 
     def probe_framed(self, seconds, alive):
+        """Maps probe windows until the window manager frames one. A window
+        mapped while openbox is still starting may never be framed, so each
+        probe gets a while (longer each time) and then a successor."""
         from Xlib import X
 
-        probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
-        probe.set_wm_name("tarvik probe")
-        probe.map()
-        self.d.sync()
-        ok = poll(lambda: not alive() or self.prop(probe, "_NET_FRAME_EXTENTS") is not None, seconds)
-        probe.destroy()
-        self.d.sync()
-        return ok and alive()
+        until = time.monotonic() + seconds
+        wait = 2
+        while alive() and time.monotonic() < until:
+            probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
+            probe.set_wm_name("tarvik probe")
+            probe.map()
+            self.d.sync()
+            framed = poll(lambda: not alive() or self.prop(probe, "_NET_FRAME_EXTENTS") is not None,
+                          min(wait, max(0.1, until - time.monotonic())))
+            probe.destroy()
+            self.d.sync()
+            if framed and alive():
+                return True
+            print(f"# the window manager framed no probe window within {wait} s; mapping another", flush=True)
+            wait = min(2 * wait, 10)
+        return False
 
     def windows_titled(self, title):
         """Every window of the tree (two levels: frames and their clients)
@@ -769,6 +792,15 @@ class Row:
         if diff:
             self.save_shot("start")
 
+    def no_black_blocks(self):
+        """Painting that misses device pixels leaves them black (seen when
+        scaled below 1); no text stroke is 9 pixels thick."""
+        from PIL import ImageFilter
+
+        black = self.shot.convert("L").point(lambda v: 255 if v == 0 else 0)
+        block = black.filter(ImageFilter.MinFilter(9)).getbbox()
+        self.check(block is None, "the window has no unpainted black blocks", f"one lies within {block}")
+
     def window_white(self):
         spots = [(2, 71), (843, 300), (1034, 570)]
         colours = [self.shot.getpixel((self.dev(x), self.dev(y))) for x, y in spots]
@@ -815,8 +847,9 @@ class Row:
         if not fits:
             exp_x, exp_y, how = ax, ay, " (the area's top-left, as it is scaled down)"
         else:
-            exp_x = max(ax, min(want_x, ax + aw - fw))
-            exp_y = max(ay, min(want_y, ay + ah - fh))
+            # The place the window needs at the size it should have.
+            exp_x = max(ax, min(want_x, ax + aw - (want_w + el + er)))
+            exp_y = max(ay, min(want_y, ay + ah - (want_h + et + eb)))
             how = "" if (exp_x, exp_y) == (want_x, want_y) else " (moved the least to fit)"
         slack = 2 if how else 0
         if setup.wine:
@@ -843,8 +876,11 @@ class Row:
 
         state = x.prop(w, "_NET_WM_STATE")
         states = x.atom_names(state[1]) if state else []
-        self.check("_NET_WM_STATE_ABOVE" in states, "the window stays on top",
-                   f"_NET_WM_STATE is {states}")
+        supported = x.prop(x.root, "_NET_SUPPORTED")
+        if supported and "_NET_WM_STATE_ABOVE" in x.atom_names(supported[1]):
+            self.check("_NET_WM_STATE_ABOVE" in states, "the window stays on top", f"_NET_WM_STATE is {states}")
+        else:
+            print("# this window manager offers no staying on top (_NET_WM_STATE_ABOVE)", flush=True)
 
         hints = w.get_wm_normal_hints()
         size = (self.cw, self.ch)
@@ -878,8 +914,12 @@ class Row:
         x.resize(w, self.dev(700), self.dev(400))
         time.sleep(1)
         self.locate(w)
-        self.check((self.cw, self.ch) == size, f"a resize request leaves the client {size[0]}x{size[1]}",
-                   f"it made it {self.cw}x{self.ch}")
+        if not self.check((self.cw, self.ch) == size, f"a resize request leaves the client {size[0]}x{size[1]}",
+                          f"it made it {self.cw}x{self.ch}"):
+            # Back to its size, so the rest of the row is judged on its own.
+            x.resize(w, *size)
+            poll(lambda: x.geometry(w)[2:] == size, 5)
+            self.locate(w)
 
     def play(self, proc):
         light = self.setup.palette == "light"
@@ -902,6 +942,7 @@ class Row:
         self.check(not words, f"the start board: expressions {hexcolour(expression)}, answers {hexcolour(answer)}, "
                               f"the rest white", "; ".join(words))
         self.window_white()
+        self.no_black_blocks()
         if self.setup.reference:
             self.same_as_reference()
         self.texts_readable("the start board",
@@ -914,7 +955,7 @@ class Row:
             # No pointer here (Xwayland on a seatless headless weston takes
             # none), so the window is closed the way its close box would.
             self.session.x.ask_to_close(self.window)
-            self.await_end(proc, "a close request from the compositor")
+            self.await_end(proc, "a close request (WM_DELETE_WINDOW, what a close box sends)")
             return
 
         expect = list(state)
@@ -1049,6 +1090,13 @@ class Row:
         maxs = re.findall(r"xdg_toplevel@\d+\.set_max_size(\(\d+, \d+\))", text)
         self.check(mins[-1:] == [want] and maxs[-1:] == [want], f"the toplevel is fixed at {CLIENT_W}x{CLIENT_H}",
                    f"min sizes {mins}, max sizes {maxs}")
+        # Qt's own title bar always offers maximise, which ends the program
+        # with a protocol error, and minimise, which it cannot undo; drawn, it
+        # widens the window's geometry beyond the client.
+        geometry = re.findall(r"xdg_surface@\d+\.set_window_geometry\((-?\d+, -?\d+, \d+, \d+)\)", text)
+        self.check(geometry[-1:] == [f"0, 0, {CLIENT_W}, {CLIENT_H}"],
+                   "the window has no title bar of Qt's own (its geometry is the client's)",
+                   f"window geometries sent: {geometry}")
         titles = re.findall(r'xdg_toplevel@\d+\.set_title\("(.*)"\)', text)
         self.check(titles[-1:] == [TITLE], f"the title is \"{TITLE}\"", f"titles sent: {titles}")
         time.sleep(3)
@@ -1110,6 +1158,8 @@ def main():
     parser.add_argument("program", nargs="?")
     args = parser.parse_args()
     sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
+    # A polite end still closes the session.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     if args.list:
         for s in SETUPS:
             print(f"{s.test} {s.row} {('wine-' if s.wine else '') + ('installed' if s.installed else 'build')}")
@@ -1121,6 +1171,10 @@ def main():
         print(f"not ok - {args.program} is not an executable")
         return 1
     print(f"# {setup.row}: {setup.catches}")
+    for tag in ("start", "failure"):
+        # A picture of an earlier run's failure would mislead.
+        if os.path.exists(f"{setup.row}-{tag}.png"):
+            os.remove(f"{setup.row}-{tag}.png")
     row = Row(setup, os.path.abspath(args.program))
     started = time.monotonic()
     try:

@@ -1,7 +1,9 @@
-# Shared by tests/window/real-window.sh and scripts/screenshot: a private X
-# server with openbox on it, and the program started on it as a user would.
+# Shared by scripts/memcheck and bench/run: a private X server with openbox on
+# it, and the program started on it as a user would. The real-window test and
+# the screenshots have their own, in Python (real_window.py).
 # Source it, call `trap cleanup EXIT`, then start_x_session.
 
+XS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XS_DIR=""
 XS_XVFB_PID=""
 XS_WM_PID=""
@@ -38,16 +40,26 @@ start_x_session() {
     fi
     export DISPLAY=":$(head -n 1 "$XS_DIR/display")"
 
-    # A private runtime dir keeps Qt quiet; a private config dir keeps a
-    # developer's own openbox settings out of the picture.
+    # A private home keeps the developer's own settings out of the picture
+    # and openbox's log and every cache out of theirs; a private runtime dir
+    # keeps Qt quiet.
+    export HOME="$XS_DIR/home"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+    export XDG_DATA_HOME="$HOME/.local/share" XDG_STATE_HOME="$HOME/.local/state"
     export XDG_RUNTIME_DIR="$XS_DIR/runtime"
-    export XDG_CONFIG_HOME="$XS_DIR/config"
-    mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
 
     openbox --sm-disable >"$XS_DIR/openbox.log" 2>&1 &
     XS_WM_PID=$!
     if ! xs_poll 30 xs_wm_running; then
         echo "not ok - openbox did not take the screen within 30 s: $(tail -n 1 "$XS_DIR/openbox.log")"
+        return 1
+    fi
+    # openbox names itself before it manages anything; a window it has framed
+    # says it is ready (see real_window.py).
+    if ! PYTHONPATH="$XS_HERE" /usr/bin/python3 -c 'import sys, real_window; sys.exit(not real_window.XClient(sys.argv[1]).probe_framed(90, lambda: True))' \
+        "$DISPLAY" >>"$XS_DIR/openbox.log" 2>&1; then
+        echo "not ok - openbox took the screen but framed no window within 90 s: $(tail -n 1 "$XS_DIR/openbox.log")"
         return 1
     fi
 }
