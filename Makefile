@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 # them on there.
 TESTS ?= OFF
 
-.PHONY: all build test-build run test test-asan soak memcheck package bench clean
+.PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows windows-bench clean
 
 all: build
 
@@ -59,7 +59,29 @@ bench:
 	@scripts/install-packages build run test bench
 	@$(MAKE) --no-print-directory BUILD=build-bench CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=ON" build-bench/CMakeCache.txt
 	cmake --build build-bench --parallel
-	bench/run build-bench
+	@$(MAKE) --no-print-directory windows-bench
+	bench/run build-bench build-windows-bench
+
+# The start-up probe for Windows, built as the Windows edition is.
+windows-bench:
+	@scripts/install-packages build windows windows-test
+	@qt=$$(scripts/build-windows-qt | tail -n 1) && { test -f build-windows-bench/CMakeCache.txt || TARVIK_WINDOWS_QT=$$qt cmake --preset windows -B build-windows-bench -DTARVIK_BENCHMARKS=ON -DBUILD_TESTING=OFF; }
+	cmake --build build-windows-bench --target startup_probe
+
+# The Windows edition, cross-built against a Qt for MinGW that is built once
+# and cached (scripts/build-windows-qt): build-windows/tarvik-*-win64.zip and .msi.
+windows:
+	@scripts/install-packages build windows
+	@qt=$$(scripts/build-windows-qt | tail -n 1) && { test -f build-windows/CMakeCache.txt || TARVIK_WINDOWS_QT=$$qt cmake --preset windows; }
+	cmake --build build-windows --target windows-packages
+
+# The drill's and the window's suites, the real window, the zip and the MSI
+# under Wine, in a Wine prefix made afresh for each run.
+test-windows: windows
+	@scripts/install-packages windows-test
+	cmake --build build-windows --parallel
+	rm -rf build-windows/wine-prefix build-windows/wine-prefix.home
+	ctest --test-dir build-windows --output-on-failure --parallel $$(nproc)
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench
+	rm -rf $(BUILD) build-asan build-bench build-windows build-windows-bench

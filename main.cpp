@@ -22,7 +22,11 @@ bool IsSet(const char* name)
 // saying what to do serves a pupil's teacher better.
 bool HasDisplay()
 {
+#ifdef _WIN32
+    return true; // Windows sets no such variable: a program started there has its desktop.
+#else
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
+#endif
 }
 
 // The platform differences of the desktop session, settled before Qt starts;

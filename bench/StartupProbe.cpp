@@ -20,8 +20,13 @@
 #include <xcb/xcb.h>
 #endif
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <time.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +44,28 @@ constexpr const char* SpawnedAtVariable = "TARVIK_SPAWNED_AT_NS";
 
 constexpr QSize ClientSize{1037, 573};
 
+#ifdef _WIN32
+// Windows (and Wine) keep the process's creation time and its peak working
+// set, in 100 ns ticks and bytes.
+std::int64_t NanosecondsSinceStart()
+{
+    const auto ticks = [](FILETIME time) {
+        return (std::int64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime) * 100;
+    };
+    FILETIME created{}, exited{}, kernel{}, user{}, now{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetSystemTimePreciseAsFileTime(&now);
+    return ticks(now) - ticks(created);
+}
+
+long PeakResidentKiB()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+}
+#else
 std::int64_t Now(clockid_t clock)
 {
     timespec now{};
@@ -76,6 +103,7 @@ long PeakResidentKiB()
     }
     return -1;
 }
+#endif
 
 QPalette WhiteWindow(QPalette palette)
 {

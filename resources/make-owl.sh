@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders owl.svg into owl.gif (67x78, <=32 colours) and icons/<size>/app-icon.png; needs librsvg2-bin and imagemagick.
+# Renders owl.svg into owl.gif (67x78, <=32 colours), icons/<size>/app-icon.png and the Windows
+# icon tarvik.ico; needs librsvg2-bin and imagemagick.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -25,3 +26,14 @@ for size in 48 64 128; do
     -strip -define png:exclude-chunks=date,time \
     "PNG32:$here/icons/$size/app-icon.png"
 done
+
+# The Windows icon: one file holding the sizes Explorer, the taskbar and the
+# Start menu ask for, 256 stored as PNG.
+ico_parts=()
+for size in 16 20 24 32 40 48 64 256; do
+  rsvg-convert -h "$size" -a "$svg" -o "$tmp/ico-$size.png"
+  convert "$tmp/ico-$size.png" -background none -gravity center -extent "${size}x${size}" \
+    -strip "PNG32:$tmp/ico-square-$size.png"
+  ico_parts+=("$tmp/ico-square-$size.png")
+done
+convert "${ico_parts[@]}" "$here/tarvik.ico"

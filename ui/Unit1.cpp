@@ -107,8 +107,10 @@ TScreenFit FitOnScreen(qreal asked)
 } // namespace
 
 TForm1::TForm1(qreal scale)
+    // MSWindowsFixedSizeDialogHint: without it Windows keeps a resizing border on a fixed-size window.
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+                          | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
     , FScheme(QApplication::palette(this))
     , FFit(FitOnScreen(scale))
     , FExpressionClicks(new TClickFilter(this))

@@ -221,9 +221,15 @@ void FormTest::everyBoardHasItsOwnUniquelyNamedCards()
 
 void FormTest::fontsResolveToMetricCompatibleFaces()
 {
-    QCOMPARE(QFontInfo(Find("Label1")->font()).family(), QStringLiteral("Liberation Sans"));
+    // Windows has the faces themselves; Linux has their metric-compatible stand-ins.
+#ifdef Q_OS_WIN
+    const QString sans = QStringLiteral("Arial"), serif = QStringLiteral("Times New Roman");
+#else
+    const QString sans = QStringLiteral("Liberation Sans"), serif = QStringLiteral("Liberation Serif");
+#endif
+    QCOMPARE(QFontInfo(Find("Label1")->font()).family(), sans);
     QCOMPARE(Find("Label1")->font().pixelSize(), 19);
-    QCOMPARE(QFontInfo(Find("GB1")->font()).family(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(QFontInfo(Find("GB1")->font()).family(), serif);
     QVERIFY(Find("GB1")->font().italic());
     QVERIFY(Find("Label14")->font().italic());
     QCOMPARE(Find<QLabel>("Label14")->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));

@@ -47,6 +47,7 @@ class Setup:
     palette: str = "light"  # a key of PALETTES
     locale: str = "C.UTF-8"  # None: no locale variables at all, the C locale
     installed: bool = False  # the program is the installed one (install fixture)
+    wine: bool = False  # the program is the Windows edition's tarvik.exe, run by Wine
     reference: bool = False  # the start board must match docs/screenshot.png pixel for pixel
 
 
@@ -80,7 +81,24 @@ SETUPS = [
           "a Wayland session offering X: the program must choose X", server="xwayland"),
     Setup("wayland", "RealWindowRunsNativelyUnderWestonAlone",
           "Wayland alone: no title bar of Qt's own, fixed in size, quiet, survives", server="wayland"),
+    Setup("wine", "WindowsEditionPlaysTheDrillUnderWine",
+          "the portable Windows folder: its own libraries and plugins, a frame that holds its size", wine=True),
+    Setup("wine-installed", "InstalledWindowsEditionPlaysTheDrillUnderWine",
+          "the MSI's install in Program Files, in the prefix it was installed into", wine=True, installed=True),
 ]
+
+# The Windows edition: Debian's 64-bit Wine, and the helper that makes a
+# prefix with the fonts a Windows machine has.
+WINE64 = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
+WINE_RUN = os.path.join(ROOT, "tests", "windows", "wine-run")
+WINE_ENV = {"WINEDEBUG": "-all", "WINEARCH": "win64", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
+# Windows 10's button face (the prefix's too) is a step lighter than the
+# default palette's: Windows' own scheme is the reference there.
+WINDOWS_BUTTON_FACE = (0xF0, 0xF0, 0xF0)
+# Wine puts the Windows frame it is given onto openbox's own frame, a pixel
+# or two from where Windows would draw it.
+WINE_FRAME_SLACK = 2
 
 # What each palette sets in the program's environment; qt6ct's also reads
 # QT6CT_CONF from the session's private config home.
@@ -214,7 +232,24 @@ class Session:
             self.start_openbox()
         else:
             self.start_weston()
+        if self.setup.wine:
+            self.start_wine()
         return self
+
+    def start_wine(self):
+        # The installed program runs in the prefix it was installed into; the
+        # portable folder in a fresh one of the session's.
+        self.wine_env = dict(WINE_ENV)
+        if self.setup.installed:
+            if not os.environ.get("WINEPREFIX"):
+                raise StepFailed("Wine", "the installed program's row needs WINEPREFIX, the prefix it is in")
+            self.wine_env["WINEPREFIX"] = os.environ["WINEPREFIX"]
+            return
+        self.wine_env["WINEPREFIX"] = os.path.join(self.dir, "wine-prefix")
+        made = subprocess.run([WINE_RUN, "init", self.wine_env["WINEPREFIX"]], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=self.base_env())
+        if made.returncode != 0:
+            raise StepFailed("Wine", f"no Wine prefix: {made.stdout.decode('utf-8', 'replace').strip()}")
 
     def start_xvfb(self):
         w, h = self.setup.screen
@@ -311,7 +346,11 @@ class Session:
         env.update(extra_env or {})
         # A fresh log per run, so what a run said is its own.
         log = f"program-{len(self.procs)}.log"
-        proc = self.spawn([program], log, env)
+        argv = [program]
+        if self.setup.wine:
+            env.update(self.wine_env)
+            argv = [WINE64, program]
+        proc = self.spawn(argv, log, env)
         proc.logname = log
         return proc
 
@@ -322,6 +361,9 @@ class Session:
     def close(self):
         for proc in reversed(self.procs):
             stop(proc)
+        if self.setup.wine and getattr(self, "wine_env", None):
+            subprocess.run([WINESERVER, "-k"], env=dict(self.base_env(), **self.wine_env),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if self.x:
             self.x.close()
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -732,6 +774,8 @@ class Row:
             for b in names[i + 1:]:
                 ratio = contrast(colours[a], colours[b])
                 least = REFERENCE_CARD_CONTRAST.get((a, b), MIN_CARD_CONTRAST)
+                if self.setup.wine and (a, b) in REFERENCE_CARD_CONTRAST:
+                    least = contrast(WINDOWS_BUTTON_FACE, WHITE)
                 self.check(ratio >= least,
                            f"{a} ({hexcolour(colours[a])}) and {b} ({hexcolour(colours[b])}) are {ratio:.2f} : 1 apart",
                            f"below {least} : 1, they look alike")
@@ -815,6 +859,9 @@ class Row:
             exp_y = max(ay, min(want_y, ay + ah - (want_h + et + eb)))
             how = "" if (exp_x, exp_y) == (want_x, want_y) else " (moved the least to fit)"
         slack = 2 if how else 0
+        if setup.wine:
+            slack = max(slack, WINE_FRAME_SLACK)
+            how += f" (within {WINE_FRAME_SLACK} px: Wine's frame mapping)"
         self.check(abs(fx - exp_x) <= slack and abs(fy - exp_y) <= slack, f"the frame is at ({exp_x},{exp_y}){how}",
                    f"it is at ({fx},{fy})")
 
@@ -1111,8 +1158,9 @@ def describe_exit(code):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--list", action="store_true", help="print test name, row and whether it is the installed "
-                                                            "program's, one row a line")
+    parser.add_argument("--list", action="store_true", help="print test name, row and which program it is for "
+                                                            "(build, installed, wine-build, wine-installed), "
+                                                            "one row a line")
     parser.add_argument("row", nargs="?", choices=[s.row for s in SETUPS])
     parser.add_argument("program", nargs="?")
     args = parser.parse_args()
@@ -1121,14 +1169,14 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     if args.list:
         for s in SETUPS:
-            print(f"{s.test} {s.row} {'installed' if s.installed else 'build'}")
+            print(f"{s.test} {s.row} {('wine-' if s.wine else '') + ('installed' if s.installed else 'build')}")
         return 0
     if not args.row or not args.program:
         parser.error("give a row and the program")
-    if not (os.path.isfile(args.program) and os.access(args.program, os.X_OK)):
+    setup = next(s for s in SETUPS if s.row == args.row)
+    if not (os.path.isfile(args.program) and (setup.wine or os.access(args.program, os.X_OK))):
         print(f"not ok - {args.program} is not an executable")
         return 1
-    setup = next(s for s in SETUPS if s.row == args.row)
     print(f"# {setup.row}: {setup.catches}")
     for tag in ("start", "failure"):
         # A picture of an earlier run's failure would mislead.

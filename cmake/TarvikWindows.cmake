@@ -1,0 +1,86 @@
+# The Windows edition: resources of tarvik.exe, the folder users get (the
+# program, the Qt and MinGW libraries it loads, their licences), and the
+# targets that pack that folder as a zip and as an MSI.
+
+set(TARVIK_PRODUCT_NAME "ТАРВИК")
+set(TARVIK_DESCRIPTION "ТАРВИК (Умножение десятичных дробей)")
+set(TARVIK_VENDOR "The TARVIK developers")
+set(TARVIK_VERSION_QUAD ${PROJECT_VERSION}.0)
+string(REPLACE "." "," TARVIK_VERSION_COMMAS ${TARVIK_VERSION_QUAD})
+
+# MinGW's CMake embeds no .manifest source, so the resource script carries
+# the manifest, together with the icon and the version.
+set(TARVIK_MANIFEST ${CMAKE_BINARY_DIR}/tarvik.manifest)
+set(TARVIK_ICON ${PROJECT_SOURCE_DIR}/resources/tarvik.ico)
+configure_file(resources/tarvik.manifest ${TARVIK_MANIFEST} @ONLY)
+configure_file(resources/tarvik.rc.in ${CMAKE_BINARY_DIR}/tarvik.rc @ONLY)
+target_sources(tarvik PRIVATE ${CMAKE_BINARY_DIR}/tarvik.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/tarvik.rc PROPERTIES OBJECT_DEPENDS "${TARVIK_MANIFEST};${TARVIK_ICON}")
+# A window program: no console comes up beside it.
+set_target_properties(tarvik PROPERTIES WIN32_EXECUTABLE ON)
+
+# The folder beside tarvik.exe: what windeployqt would pick for this program,
+# written out because Debian's host windeployqt cannot read a cross build.
+set(TARVIK_QT_LIBRARIES Qt6::Core Qt6::Gui Qt6::Widgets)
+set(TARVIK_QT_PLUGINS
+    platforms Qt6::QWindowsIntegrationPlugin
+    imageformats Qt6::QGifPlugin
+    styles Qt6::QWindowsVistaStylePlugin)
+set(TARVIK_MINGW_RUNTIME libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+
+install(TARGETS tarvik RUNTIME DESTINATION .)
+foreach(library IN LISTS TARVIK_QT_LIBRARIES)
+    install(FILES $<TARGET_FILE:${library}> DESTINATION .)
+endforeach()
+while(TARVIK_QT_PLUGINS)
+    list(POP_FRONT TARVIK_QT_PLUGINS folder plugin)
+    install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${folder})
+endwhile()
+foreach(dll IN LISTS TARVIK_MINGW_RUNTIME)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "The MinGW run-time library ${dll} is missing: install g++-mingw-w64-x86-64-posix")
+    endif()
+    file(REAL_PATH "${path}" path)
+    list(APPEND TARVIK_MINGW_RUNTIME_FILES "${path}")
+endforeach()
+install(FILES ${TARVIK_MINGW_RUNTIME_FILES} DESTINATION .)
+
+# The libraries' licences beside them: Qt's LGPL from its source, and the
+# GCC run-time (with its library exception) and mingw-w64 terms from Debian.
+get_filename_component(TARVIK_QT_PREFIX "${Qt6_DIR}/../../.." ABSOLUTE)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME TARVIK.txt)
+install(FILES ${TARVIK_QT_PREFIX}/licenses/LGPL-3.0-only.txt ${TARVIK_QT_PREFIX}/licenses/GPL-3.0-only.txt
+        DESTINATION licenses/Qt)
+install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licenses/MinGW RENAME gcc-runtime.txt)
+install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION licenses/MinGW RENAME mingw-w64.txt)
+
+# `cmake --install --strip` strips the libraries too: Debian ships the
+# MinGW run-time with its debug symbols (libstdc++ alone is 24 MB so).
+install(CODE "set(TARVIK_STRIP \"${CMAKE_STRIP}\")")
+install(CODE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB_RECURSE libraries "${CMAKE_INSTALL_PREFIX}/*.dll")
+        execute_process(COMMAND "${TARVIK_STRIP}" --strip-unneeded ${libraries} COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+]])
+
+# The portable folder and its zip, then the MSI made from the same folder.
+set(TARVIK_PACKAGE_NAME tarvik-${PROJECT_VERSION}-win64)
+set(TARVIK_WINDOWS_STAGE ${CMAKE_BINARY_DIR}/stage/${TARVIK_PACKAGE_NAME})
+set(TARVIK_ZIP ${CMAKE_BINARY_DIR}/${TARVIK_PACKAGE_NAME}.zip)
+set(TARVIK_MSI ${CMAKE_BINARY_DIR}/${TARVIK_PACKAGE_NAME}.msi)
+add_custom_target(windows-packages
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/stage
+    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${TARVIK_WINDOWS_STAGE} --strip
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${TARVIK_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/stage
+            ${CMAKE_COMMAND} -E tar cf ${TARVIK_ZIP} --format=zip ${TARVIK_PACKAGE_NAME}
+    COMMAND ${CMAKE_COMMAND} -DSTAGE=${TARVIK_WINDOWS_STAGE} -DMSI=${TARVIK_MSI}
+            -DTEMPLATE=${PROJECT_SOURCE_DIR}/resources/tarvik.wxs.in -DICON=${TARVIK_ICON}
+            -DVERSION=${PROJECT_VERSION} -DVENDOR=${TARVIK_VENDOR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/MakeMsi.cmake
+    DEPENDS tarvik
+    COMMENT "Packing ${TARVIK_PACKAGE_NAME}.zip and .msi"
+    VERBATIM)

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Installs the MSI silently into a fresh scratch Wine prefix, as a school's
+# deployment would, checks what it put where, runs the installed program's
+# check, replaces it silently by the next version's MSI, removes that, and
+# checks that nothing of the program is left.
+# Usage: msi-install.sh WINE-RUN MSI NEXT-VERSION-MSI CHECK-COMMAND...
+#   CHECK-COMMAND is run with the installed tarvik.exe as its last argument
+#   and WINEPREFIX set; it must pass.
+set -euo pipefail
+
+wine_run=$1 msi=$2 next_msi=$3
+shift 3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+failures=0
+ok() { echo "ok - $*"; }
+not_ok() { echo "not ok - $*"; failures=$((failures + 1)); }
+
+# Windows Installer files a GUID in the registry packed: each group reversed,
+# the last two groups byte by byte.
+reversed() {
+    local text=$1 out="" i
+    for ((i = ${#text} - 1; i >= 0; i--)); do out+=${text:i:1}; done
+    echo "$out"
+}
+packed() {
+    local hex=${1//[\{\}-]/} out="" i
+    out+=$(reversed "${hex:0:8}")$(reversed "${hex:8:4}")$(reversed "${hex:12:4}")
+    for ((i = 16; i < 32; i += 2)); do out+=${hex:i+1:1}${hex:i:1}; done
+    echo "${out^^}"
+}
+property() { msiinfo export "$1" Property | awk -v name="$2" -F'\t' '$1 == name { print $2 }' | tr -d '\r'; }
+product=$(property "$msi" ProductCode) upgrade=$(property "$msi" UpgradeCode) version=$(property "$msi" ProductVersion)
+next_product=$(property "$next_msi" ProductCode) next_version=$(property "$next_msi" ProductVersion)
+ours="tarvik|${upgrade//[\{\}]/}|$(packed "$upgrade")"
+for code in "$product" "$next_product"; do ours+="|${code//[\{\}]/}|$(packed "$code")"; done
+msiexec() { "$wine_run" session "$prefix" sh -c '"$TARVIK_WINE" msiexec "$@"' sh "$@"; }
+uninstall_entry() {
+    awk -v key="[Software\\\\\\\\Microsoft\\\\\\\\Windows\\\\\\\\CurrentVersion\\\\\\\\Uninstall\\\\\\\\$1]" \
+        'index($0, key) == 1 { on = 1; next } /^\[/ { on = 0 } on' "$prefix/system.reg"
+}
+
+registry_keys() { cat "$prefix/system.reg" "$prefix/user.reg" | grep -o '^\[[^]]*\]' | sort; }
+files() { (cd "$prefix/drive_c" && find . -type f | sort); }
+windows_path() { echo "Z:${1//\//\\}"; }
+
+"$wine_run" init "$prefix"
+registry_keys >"$scratch/keys-before"
+files >"$scratch/files-before"
+
+status=0
+msiexec /i "$(windows_path "$msi")" /qn || status=$?
+[[ $status -eq 0 ]] && ok "msiexec /i /qn installs" || not_ok "msiexec /i /qn ended with $status"
+
+install_dir="$prefix/drive_c/Program Files/TARVIK"
+for file in tarvik.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+            libwinpthread-1.dll platforms/qwindows.dll imageformats/qgif.dll styles/qwindowsvistastyle.dll \
+            licenses/Qt/LGPL-3.0-only.txt licenses/MinGW/gcc-runtime.txt; do
+    [[ -f "$install_dir/$file" ]] || not_ok "Program Files\\TARVIK\\$file is missing"
+done
+[[ -f "$install_dir/tarvik.exe" ]] && ok "the program and its libraries are in Program Files\\TARVIK"
+
+uninstall=$(uninstall_entry "$product")
+for value in "\"DisplayName\"=\"TARVIK\"" "\"DisplayVersion\"=\"$version\"" "\"Publisher\"=\"The TARVIK developers\"" \
+             "\"UninstallString\"=str(2):\"MsiExec.exe /X$product\""; do
+    if [[ $uninstall == *"$value"* ]]; then ok "Add/Remove Programs: $value"; else not_ok "Add/Remove Programs lacks $value"; fi
+done
+icon=$(grep -o "\"ProductIcon\"=\"[^\"]*$product[^\"]*\"" "$prefix/system.reg" | sed 's/.*="C:\(.*\)"/\1/; s/\\\\/\//g')
+if [[ -n $icon && -f "$prefix/drive_c$icon" ]]; then ok "Add/Remove Programs shows the owl icon"; else not_ok "no product icon registered"; fi
+# Per machine on Windows; Wine's installer files the shortcut in the user's menu.
+shortcut=$(find "$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu" "$prefix/drive_c/users" -name TARVIK.lnk 2>/dev/null | head -n 1)
+if [[ -n $shortcut ]] && grep -aq 'tarvik.exe' "$shortcut"; then ok "the Start menu has TARVIK"; else not_ok "no Start menu shortcut to tarvik.exe"; fi
+
+status=0
+WINEPREFIX=$prefix "$@" "$install_dir/tarvik.exe" || status=$?
+[[ $status -eq 0 ]] && ok "the installed program passes its check" || not_ok "the installed program failed its check ($status)"
+
+# The next version replaces this one: one entry left, of the new version.
+status=0
+msiexec /i "$(windows_path "$next_msi")" /qn || status=$?
+[[ $status -eq 0 ]] && ok "the next version's msiexec /i /qn installs" || not_ok "the next version's msiexec /i /qn ended with $status"
+entries=$(awk '/^\[/ { uninstall = index($0, "\\\\Uninstall\\\\") > 0 } uninstall && /^"DisplayName"="TARVIK"$/' \
+    "$prefix/system.reg" | wc -l)
+if [[ $entries -eq 1 && -z $(uninstall_entry "$product") && $(uninstall_entry "$next_product") == *"\"DisplayVersion\"=\"$next_version\""* ]]; then
+    ok "version $next_version replaced $version: one Add/Remove Programs entry"
+else
+    not_ok "after the upgrade to $next_version: $entries entries named TARVIK"
+fi
+
+status=0
+msiexec /x "$(windows_path "$next_msi")" /qn || status=$?
+[[ $status -eq 0 ]] && ok "msiexec /x /qn removes" || not_ok "msiexec /x /qn ended with $status"
+
+left=$(comm -13 "$scratch/files-before" <(files))
+if [[ -z $left ]]; then ok "removal leaves no file"; else not_ok "removal left files: $(tr '\n' ' ' <<<"$left")"; fi
+[[ ! -e $install_dir ]] || not_ok "removal left Program Files\\TARVIK"
+left=$(cat "$prefix/system.reg" "$prefix/user.reg" | grep -i -E "$ours" || true)
+if [[ -z $left ]]; then ok "removal leaves no registry key or value of the program"; else not_ok "removal left in the registry: $left"; fi
+new_keys=$(comm -13 "$scratch/keys-before" <(registry_keys) | tr '\n' ' ')
+[[ -n $new_keys ]] && echo "# Windows Installer's own (empty) containers stay: $new_keys"
+
+[[ $failures -eq 0 ]] || { echo "msi-install: $failures check(s) failed" >&2; exit 1; }
