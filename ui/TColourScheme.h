@@ -23,8 +23,9 @@ public:
     static constexpr double MinTextContrast = 4.5; // WCAG 2.1 AA for normal text
     static constexpr double MinCardContrast = 1.2; // card colours apart from one another
     // A card colour from the white blanks: as far as a stock light button face
-    // stands (#EFEFEF, 1.15 : 1), which the default palette's cards keep.
-    static constexpr double MinBlankContrast = 1.14;
+    // stands (Qt's #EFEFEF 1.15 : 1, Windows' #F0F0F0 1.14 : 1), which the
+    // default palette's cards keep.
+    static constexpr double MinBlankContrast = 1.135;
 
     explicit TColourScheme(const QPalette& system);
 

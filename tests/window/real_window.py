@@ -32,8 +32,9 @@ LIGHT_ERROR = (0xFF, 0x00, 0x00)
 MIN_TEXT_CONTRAST = 4.5
 MIN_CARD_CONTRAST = 1.2
 # The default palette keeps its pixels, whose button-grey expression cards
-# stand 1.15 : 1 from the white blanks; no palette may bring them closer.
-REFERENCE_CARD_CONTRAST = {("expression cards", "blank cards"): 1.14}
+# stand 1.15 : 1 from the white blanks (Windows' 1.14 : 1); no palette may
+# bring them closer.
+REFERENCE_CARD_CONTRAST = {("expression cards", "blank cards"): 1.135}
 
 
 @dataclass(frozen=True)
