@@ -40,9 +40,11 @@ test-asan:
 	cmake --build build-asan --parallel
 	ctest --preset asan --parallel $$(nproc)
 
-# The random-input run at length: 100 seeds of 10,000 events each.
+# The random-input run at length: 100 seeds of 10,000 events each, on the
+# desk-sized offscreen screen of the window tests, where the window is whole.
 soak: test-build
-	TARVIK_RANDOM_SEEDS=100 TARVIK_RANDOM_EVENTS=10000 QTEST_FUNCTION_TIMEOUT=3600000 QT_QPA_PLATFORM=offscreen $(BUILD)/tests/ui/random_input_tests
+	TARVIK_RANDOM_SEEDS=100 TARVIK_RANDOM_EVENTS=10000 QTEST_FUNCTION_TIMEOUT=3600000 QT_QPA_PLATFORMTHEME= \
+		QT_QPA_PLATFORM=offscreen:configfile=$(BUILD)/tests/ui/screen-desk.json $(BUILD)/tests/ui/random_input_tests
 
 # valgrind memcheck of the real program: start, clicks, exit.
 memcheck: build
