@@ -22,7 +22,7 @@ bool IsSet(const char* name)
 // saying what to do serves a pupil's teacher better.
 bool HasDisplay()
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     return true; // Windows sets no such variable: a program started there has its desktop.
 #else
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");

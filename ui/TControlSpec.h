@@ -20,8 +20,8 @@ enum class TFontRole {
     Form,      // MS Sans Serif 11 px, the window's own
 };
 
-// The face of a font role, at a scale of its laid-out height; fontconfig
-// stands in the nearest face it has.
+// The face of a font role, at a scale of its laid-out height; where the face
+// is missing, the Liberation face of its metrics stands in.
 QFont FontFor(TFontRole role, qreal scale = 1);
 
 // One control of the window's fixed layout. Geometry is relative to the parent;
