@@ -47,12 +47,29 @@ void ChoosePlatform()
 
 // Qt reads and writes every 8-bit system string as UTF-8 whatever the locale,
 // while Xlib converts the legacy WM_NAME title by the C library's character
-// type: in the C locale it would store the UTF-8 bytes as Latin-1 text.
+// type, which QApplication sets from the environment. So a character type
+// that is not UTF-8 is replaced by C.UTF-8 in the environment before Qt
+// starts (newer Qt would switch it by itself, with a notice on stderr); every
+// other category keeps what the user set.
 void UseUtf8CharacterType()
 {
 #ifdef Q_OS_UNIX
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
+        return;
+    if (IsSet("LC_ALL")) {
+        // LC_ALL outranks LC_CTYPE; LANG, below every category, takes its
+        // place for the others once their own variables, which it overruled,
+        // are gone.
+        constexpr const char* OtherCategories[] = {"LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
+                                                   "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS",
+                                                   "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+        for (const char* category : OtherCategories)
+            qunsetenv(category);
+        qputenv("LANG", qgetenv("LC_ALL"));
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_CTYPE", "C.UTF-8");
 #endif
 }
 
@@ -81,9 +98,9 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
     }
     ChoosePlatform();
+    UseUtf8CharacterType();
     const qreal scale = TakeOverShrinkingScale();
     QApplication application(argc, argv); // sets the locale from the environment
-    UseUtf8CharacterType();
     TForm1 Form1(scale);
     Form1.show();
     return application.exec();

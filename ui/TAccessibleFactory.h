@@ -9,7 +9,10 @@
 // What a screen reader or a switch device finds in the window: the window as a
 // frame, cards as buttons named by their exercise, counters holding their
 // counts as values, texts readable as text, and nothing that is off the screen.
-// Installed once, before the window is built.
+// Installed once, after the application (whose own widget interfaces it must
+// override) and before anything of the window asks for an interface: Qt keeps
+// the first interface it makes for an object, and from Qt 6.8 on the window's
+// own is made as soon as it has a title.
 void InstallAccessibleFactory();
 
 // Whether a control is on the screen: it and the boxes around it shown, and no

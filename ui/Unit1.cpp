@@ -15,6 +15,7 @@
 #include <QMoveEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -116,13 +117,13 @@ TForm1::TForm1(qreal scale)
     , FExpressionClicks(new TClickFilter(this))
     , FAnswerClicks(new TClickFilter(this))
 {
+    InstallAccessibleFactory();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
     setFixedSize(FFit.Scaled(ClientSize.width()), FFit.Scaled(ClientSize.height()));
     setAutoFillBackground(true);
     setFont(FontFor(TFontRole::Form, FFit.Scale));
 
-    InstallAccessibleFactory();
     BuildControls();
     ApplyScheme();
     connect(FExpressionClicks, &TClickFilter::Clicked, this, &TForm1::ExpressionCardClick);
@@ -340,6 +341,16 @@ void TForm1::moveEvent(QMoveEvent* event)
                                               FFit.Scale < 1 ? FFit.FramePosition : WindowPosition);
     if (placed.FramePosition != pos())
         move(placed.FramePosition);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Some window managers grant another program's resize request despite the
+    // fixed size the window asks for; the board is laid out for that size only,
+    // so the window asks for it again, once the resize has been handled.
+    if (event->size() != minimumSize())
+        QMetaObject::invokeMethod(this, [this] { resize(minimumSize()); }, Qt::QueuedConnection);
 }
 
 void TForm1::changeEvent(QEvent* event)

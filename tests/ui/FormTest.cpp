@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -35,6 +36,7 @@ private slots:
     void cleanup();
 
     void theWindowIsFixedInSizeOnTopWithOnlyACloseButton();
+    void aWindowResizedFromOutsideGoesBackToItsSize();
     void controlsSitWhereTheLayoutPutsThem_data();
     void controlsSitWhereTheLayoutPutsThem();
     void everyBoardHasItsOwnUniquelyNamedCards();
@@ -121,6 +123,15 @@ void FormTest::theWindowIsFixedInSizeOnTopWithOnlyACloseButton()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(FForm->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+// As a window manager does that grants another program's resize request
+// despite the window's fixed size: the platform window itself is resized.
+void FormTest::aWindowResizedFromOutsideGoesBackToItsSize()
+{
+    FForm->windowHandle()->resize(700, 400);
+    QTRY_COMPARE(FForm->windowHandle()->size(), QSize(1037, 573));
+    QCOMPARE(FForm->size(), QSize(1037, 573));
 }
 
 void FormTest::controlsSitWhereTheLayoutPutsThem_data()
