@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Plays the program as a screen reader and a switch device see it: through
-AT-SPI with pyatspi, on the private session bus and X display that
-accessible-window.sh gives it. Each step of the table below drives the program
+AT-SPI with pyatspi, in a private desktop of its own (desktop.py: X with
+openbox, a session bus with the accessibility bus on it, a private home), so
+it may run alongside the other tests. Each step of the table below drives the program
 by the real pointer, by the keyboard or by an accessible Press action, then
 walks the whole accessible tree and checks what it exposes (what is showing,
 names, roles, descriptions, values, text, actions, extents against the drawn
 boxes) and the events the step sent.
 
-Usage: accessible-window.py PROGRAM (DISPLAY and DBUS_SESSION_BUS_ADDRESS set)
+Usage: accessible-window.py PROGRAM
 """
 
 import os
@@ -16,15 +17,17 @@ import subprocess
 import sys
 import time
 
-from session import client_origin, stop
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "window"))
+import desktop  # noqa: E402
+from desktop import TITLE, StepFailed, cell_box, poll  # noqa: E402
 
-PROGRAM = sys.argv[1]
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-TITLE = "ТАРВИК (Умножение десятичных дробей)"
+SCREEN = (1280, 800)
 HEADINGS = {n: f"Умножение десятичных дробей (задание {n})" for n in (1, 2, 3)}
 HELP_TEXT = ("     При выполнении работы следует нажать на фигуру с выражением задания и затем на фигуру с ответом. \r\n"
              "     При верном решении прямоугольники поменяются местами. ")
 SOLVED, WRONG = "решено", "неверно"
+WHITE, RED = (255, 255, 255), (255, 0, 0)
 
 # The boards as the exercise tables lay them out: (column, row) -> text.
 BOARDS = {
@@ -40,11 +43,6 @@ BOARDS = {
 }
 # Cells the open help box covers whole: columns 0 to 2 of rows 1 to 3.
 COVERED = {(c, r) for c in range(3) for r in range(1, 4)}
-
-
-def cell_box(column, row):
-    """A cell's box in the window's client area."""
-    return (16 + 164 * column, 52 + 102 * row, 160, 100)
 
 
 # What each step does, and what the window must then expose. `cards` holds the
@@ -86,7 +84,36 @@ TAB_CYCLES = {  # focused names walking Tab from the given step
     "start": ["справка", "задание 1", "задание 2", "задание 3", "выход", "справка"],
     "help open": ["задание 1", "задание 2", "задание 3", "выход", "закрыть", "справка"],
 }
+FOCUSED = "object:state-changed:focused"
+EVENT_KINDS = ["object:state-changed:showing", FOCUSED, "object:property-change:accessible-value",
+               "object:property-change:accessible-description", "object:property-change:accessible-name",
+               "object:children-changed", "object:text-changed"]
+BUS_SECONDS = 20
+APPEAR_SECONDS = 30
+FRAMED_SECONDS = 10
+STEP_SECONDS = 5
+SETTLE_SECONDS = 0.05
+END_SECONDS = 20
+PUMP_INTERVAL = 0.01
+# A pointer click lands this far above a control's bottom edge, clear of its caption.
+POINTER_ABOVE_BOTTOM = 8
+MAX_PROBLEMS = 12  # reported a step
+PROGRAM_LOG_LINES = 20
 
+# The roles the window's tree holds, by pyatspi's constants (filled in once
+# pyatspi is imported), with the word a path shows for each: at-spi2-core's own
+# role names change between releases ("push button", then "button").
+ROLE_WORDS = {"ROLE_FRAME": "frame", "ROLE_PANEL": "panel", "ROLE_PUSH_BUTTON": "push button",
+              "ROLE_IMAGE": "image", "ROLE_LABEL": "label"}
+# The window's own boxes, relative to their parents, for the unnamed ones.
+SIDE_PANEL = "@846,38"
+HELP_BOX = "@16,154"
+# A card's point that a pointer click and a flat review's click aim at, in the card.
+CARD_MIDDLE = (80, 50)
+
+# pyatspi, Atspi and GLib are imported by main() once the accessibility bus is
+# up: pyatspi finds the bus when it is imported.
+pyatspi = Atspi = GLib = None
 failures = 0
 
 
@@ -101,187 +128,199 @@ def not_ok(message):
     print(f"not ok - {message}", flush=True)
 
 
-def poll(test, seconds, pump):
-    until = time.monotonic() + seconds
-    while True:
-        pump()
-        value = test()
-        if value or time.monotonic() > until:
-            return value
-        time.sleep(0.01)
-
-
 def main():
-    started = []
-    launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+    if len(sys.argv) != 2:
+        print("usage: accessible-window.py PROGRAM", file=sys.stderr)
+        return 2
+    program = sys.argv[1]
+    if not (os.path.isfile(program) and os.access(program, os.X_OK)):
+        not_ok(f"{program} is not an executable")
+        return 1
+    session = desktop.Session("accessibility")
     try:
-        # pyatspi finds the accessibility bus through the launcher: import it once that is up.
-        address = lambda: subprocess.run(  # noqa: E731
+        session.start_x_desktop(SCREEN)
+        # pyatspi and the harness's own calls find the session through these.
+        os.environ.update(DISPLAY=session.display, DBUS_SESSION_BUS_ADDRESS=session.bus)
+        session.spawn([LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher.log", session.env())
+        bus_up = lambda: subprocess.run(  # noqa: E731
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-             "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0
-        if not poll(address, 20, lambda: None):
-            not_ok("the accessibility bus did not start within 20 s")
-            return
-        run(started)
+             "org.a11y.Bus.GetAddress"], capture_output=True, env=session.env()).returncode == 0
+        if not poll(bus_up, BUS_SECONDS):
+            not_ok(f"the accessibility bus did not start within {BUS_SECONDS} s")
+        else:
+            import_atspi()
+            ScreenReader(session, program).run()
+    except StepFailed as failure:
+        not_ok(str(failure))
     finally:
-        stop(started + [launcher])
+        if failures:
+            said = desktop.tail(session.log("program.log"), PROGRAM_LOG_LINES)
+            print(f"# the program said: {said}")
+        session.close()
+    return 1 if failures else 0
 
 
-def start_program(processes):
-    """Starts the program with Qt's AT-SPI bridge on; it is added to `processes`."""
-    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    with open(os.path.join(os.environ.get("TARVIK_LOG_DIR", "/tmp"), "program.log"), "w") as log:
-        processes.append(subprocess.Popen([PROGRAM], env=environment, stdout=log, stderr=log))
-    return processes[-1]
-
-
-def run(processes):
+def import_atspi():
+    global pyatspi, Atspi, GLib
     import gi
+
     gi.require_version("Atspi", "2.0")
     import pyatspi
     from gi.repository import Atspi
     from gi.repository import GLib
-    from PIL import ImageGrab
 
-    context = GLib.MainContext.default()
 
-    def pump():
-        while context.iteration(False):
+class ScreenReader:
+    """One run of the steps: the program, the events it sends, and the tree
+    as walked after each step."""
+
+    def __init__(self, session, program):
+        self.session = session
+        self.x = session.x
+        self.program_path = program
+        self.program = None
+        self.context = GLib.MainContext.default()
+        self.events = []
+        self.labels = {}
+        self.frame = None
+        self.roles = {getattr(pyatspi, constant): word for constant, word in ROLE_WORDS.items()}
+
+    # -- the bus and the tree
+
+    def pump(self):
+        while self.context.iteration(False):
             pass
 
-    events = []
-    labels = {}
-    window = {}
+    def poll(self, test, seconds):
+        """As desktop.poll, with pyatspi's events taken in all the while."""
+        return poll(lambda: self.pump() or test(), seconds, PUMP_INTERVAL)
 
-    def label(node):
+    def word(self, role):
+        return self.roles.get(role, str(role))
+
+    def path(self, parent, role, key):
+        """A node's path: its parent's and the role's word with its name (or place)."""
+        return f"{parent}/{self.word(role)}:{key}"
+
+    def label(self, node):
         """A name for an event's object: its own, or for the unnamed help box "help"."""
         try:
             if node.name:
                 return node.name
-            if node not in labels and "frame" in window:
+            if node not in self.labels and self.frame is not None:
                 place = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                frame_place = window["frame"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                frame_place = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 if place.width:  # the help box has no caption of its own: know it by its place
-                    at = (place.x - frame_place.x, place.y - frame_place.y)
-                    labels[node] = "help" if at == (16, 154) else f"@{at[0]},{at[1]}"
-            return labels.get(node, "?")
+                    at = f"@{place.x - frame_place.x},{place.y - frame_place.y}"
+                    self.labels[node] = "help" if at == HELP_BOX else at
+            return self.labels.get(node, "?")
         except Exception:  # an object gone by the time it is asked
             return "?"
 
-    def listen(event):
-        source = label(event.source)
+    def listen(self, event):
+        source = self.label(event.source)
         if event.type.startswith("object:children-changed"):
             child = event.any_data if isinstance(event.any_data, Atspi.Accessible) else None
-            source = f"{source} > {label(child) if child else '?'}"
-        events.append((event.type, event.detail1, source))
+            source = f"{source} > {self.label(child) if child else '?'}"
+        self.events.append((event.type, event.detail1, source))
 
-    kinds = ["object:state-changed:showing", "object:state-changed:focused",
-             "object:property-change:accessible-value", "object:property-change:accessible-description",
-             "object:property-change:accessible-name", "object:children-changed", "object:text-changed"]
-    pyatspi.Registry.registerEventListener(listen, *kinds)
-
-    started = time.monotonic()
-    program = start_program(processes)
-
-    def find_app():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
+    def find_app(self):
+        desktop_node = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop_node.childCount):
+            app = desktop_node.getChildAtIndex(index)
             if app is not None and app.childCount and app.getChildAtIndex(0).name == TITLE:
                 return app
         return None
 
-    app = poll(find_app, 30, pump)
-    if not app:
-        not_ok(f"the program's window did not appear on the accessibility bus within 30 s (exit {program.poll()})")
-        return
-    frame = app.getChildAtIndex(0)
-    window["frame"] = frame
-    # The window manager frames the window after it appears; wait until it is active and placed.
-    poll(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 10, pump)
-    ok(f"the window is on the accessibility bus {time.monotonic() - started:.2f} s after start")
+    def origin(self):
+        """The top left corner of the program's client area on the screen, or None."""
+        window = self.x.shown_window(TITLE)
+        return self.x.geometry(window)[:2] if window else None
 
-    def walk():
+    def walk(self):
         """Every node below the frame, keyed by a path of role:name (index for the unnamed).
         What pyatspi keeps of earlier walks stays, as a screen reader's does: only the
         events the program sends keep it right."""
         nodes = {}
-
-        def visit(node, path, parent_box=(0, 0, 0, 0)):
-            state = node.getState()
-            try:
-                extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                box = (extents.x, extents.y, extents.width, extents.height)
-            except NotImplementedError:
-                box = None
-            try:
-                action = node.queryAction()
-                actions = [action.getName(i) for i in range(action.nActions)]
-            except NotImplementedError:
-                actions = []
-            try:
-                value = node.queryValue().currentValue
-            except NotImplementedError:
-                value = None
-            try:
-                text = node.queryText().getText(0, -1)
-            except NotImplementedError:
-                text = None
-            nodes[path] = dict(node=node, role=node.getRoleName(), name=node.name, description=node.description,
-                               showing=state.contains(pyatspi.STATE_SHOWING),
-                               visible=state.contains(pyatspi.STATE_VISIBLE),
-                               focused=state.contains(pyatspi.STATE_FOCUSED), box=box, actions=actions,
-                               value=value, text=text)
-            for index in range(node.childCount):
-                child = node.getChildAtIndex(index)
-                if child.name:
-                    key = child.name
-                else:  # an unnamed box, by its place in its parent
-                    place = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                    key = f"@{place.x - box[0]},{place.y - box[1]}"
-                child_path = f"{path}/{child.getRoleName()}:{key}"
-                visit(child, child_path + "#" if child_path in nodes else child_path, box)
-
-        visit(frame, "frame")
+        self.visit(self.frame, "frame", nodes)
         return nodes
 
-    def expected_showing(step):
+    def visit(self, node, path, nodes):
+        box = self.extents(node)
+        nodes[path] = dict(node=node, role=node.getRole(), name=node.name, description=node.description,
+                           box=box, actions=actions_of(node), value=asked(lambda: node.queryValue().currentValue),
+                           text=asked(lambda: node.queryText().getText(0, -1)), **states_of(node))
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child.name:
+                key = child.name
+            else:  # an unnamed box, by its place in its parent
+                place = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                key = f"@{place.x - box[0]},{place.y - box[1]}"
+            child_path = self.path(path, child.getRole(), key)
+            self.visit(child, child_path + "#" if child_path in nodes else child_path, nodes)
+
+    @staticmethod
+    def extents(node):
+        try:
+            extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        except NotImplementedError:
+            return None
+        return extents.x, extents.y, extents.width, extents.height
+
+    # -- what a step must show
+
+    def expected_showing(self, step):
         """The paths that must be showing, with the role and name each must have."""
+        frame, panel, button = pyatspi.ROLE_FRAME, pyatspi.ROLE_PANEL, pyatspi.ROLE_PUSH_BUTTON
         board = HEADINGS[step["board"]]
-        expected = {"frame": ("frame", TITLE), f"frame/panel:{board}": ("panel", board)}
+        board_path = self.path("frame", panel, board)
+        expected = {"frame": (frame, TITLE), board_path: (panel, board)}
         for row in range(5):
             for column in range(5):
                 if step["help"] and (column, row) in COVERED:
                     continue
                 text = BOARDS[step["board"]].get((column, row))
                 if text:
-                    expected[f"frame/panel:{board}/push button:{text}"] = ("push button", text)
+                    expected[self.path(board_path, button, text)] = (button, text)
                 else:
                     left, top, _, _ = cell_box(column, row)
-                    expected[f"frame/panel:{board}/panel:@{left - 8},{top - 28}"] = ("panel", "")
-        side = "frame/panel:@846,38"
-        expected.update({side: ("panel", ""), f"{side}/panel:@8,14": ("panel", ""),
-                         f"{side}/panel:@8,14/push button:справка": ("push button", "справка"),
-                         f"{side}/panel:@8,14/image:сова": ("image", "сова"),
-                         f"{side}/panel:@8,116": ("panel", ""), f"{side}/panel:@8,218": ("panel", "")})
-        for box, caption in (("@8,116", "выполнено"), ("@8,218", "ошибки")):
+                    expected[self.path(board_path, panel, f"@{left - 8},{top - 28}")] = (panel, "")
+        side = self.path("frame", panel, SIDE_PANEL)
+        help_panel, done, errors = (self.path(side, panel, box) for box in ("@8,14", "@8,116", "@8,218"))
+        expected.update({side: (panel, ""), help_panel: (panel, ""), done: (panel, ""), errors: (panel, ""),
+                         self.path(help_panel, button, "справка"): (button, "справка"),
+                         self.path(help_panel, pyatspi.ROLE_IMAGE, "сова"): (pyatspi.ROLE_IMAGE, "сова")})
+        for box, caption in ((done, "выполнено"), (errors, "ошибки")):
             # The caption, and the counter it names.
-            expected[f"{side}/panel:{box}/label:{caption}"] = ("label", caption)
-            expected[f"{side}/panel:{box}/label:{caption}#"] = ("label", caption)
-        for button in ("задание 1", "задание 2", "задание 3", "выход"):
-            expected[f"{side}/push button:{button}"] = ("push button", button)
+            expected[self.path(box, pyatspi.ROLE_LABEL, caption)] = (pyatspi.ROLE_LABEL, caption)
+            expected[self.path(box, pyatspi.ROLE_LABEL, caption) + "#"] = (pyatspi.ROLE_LABEL, caption)
+        for name in ("задание 1", "задание 2", "задание 3", "выход"):
+            expected[self.path(side, button, name)] = (button, name)
         if step["help"]:
-            help_box = "frame/panel:@16,154"
-            expected.update({help_box: ("panel", ""), f"{help_box}/label:справка": ("label", "справка"),
-                             f"{help_box}/label:{HELP_TEXT}": ("label", HELP_TEXT),
-                             f"{help_box}/push button:закрыть": ("push button", "закрыть")})
+            help_box = self.path("frame", panel, HELP_BOX)
+            expected.update({help_box: (panel, ""),
+                             self.path(help_box, pyatspi.ROLE_LABEL, "справка"): (pyatspi.ROLE_LABEL, "справка"),
+                             self.path(help_box, pyatspi.ROLE_LABEL, HELP_TEXT): (pyatspi.ROLE_LABEL, HELP_TEXT),
+                             self.path(help_box, button, "закрыть"): (button, "закрыть")})
         return expected
 
-    def check(step, nodes, gone, origin, shot):
+    # -- the checks of a step
+
+    def check(self, step, nodes, gone, origin, shot):
+        problems = self.check_gone(gone)
+        problems += self.check_tree(step, nodes, origin)
+        problems += self.check_cards(step, nodes, origin, shot)
+        problems += self.check_reading(step, nodes)
+        problems += self.check_counters(step, nodes)
+        problems += self.check_help_text(step, nodes)
+        return problems
+
+    @staticmethod
+    def check_gone(gone):
+        """What left the screen has left the tree; asked still, it is neither showing nor
+        visible, has no place on the screen and nothing to press."""
         problems = []
-        # What left the screen has left the tree; asked still, it is neither showing nor visible,
-        # has no place on the screen and nothing to press.
         for path, node in gone.items():
             try:
                 state = node["node"].getState()
@@ -296,7 +335,12 @@ def run(processes):
                 problems.append(f"{path} left the tree but reports extents {(place.x, place.y, place.width, place.height)}")
             if "Press" in actions:
                 problems.append(f"{path} left the tree but offers Press")
-        expected = expected_showing(step)
+        return problems
+
+    def check_tree(self, step, nodes, origin):
+        """Showing is what the screen shows, each with its role and name, inside the window."""
+        problems = []
+        expected = self.expected_showing(step)
         showing = {path for path, node in nodes.items() if node["showing"]}
         for path in sorted(showing - set(expected)):
             problems.append(f"{path} is showing")
@@ -307,7 +351,8 @@ def run(processes):
             if node["showing"] != node["visible"]:
                 problems.append(f"{path}: showing {node['showing']} but visible {node['visible']}")
             if path in expected and (node["role"], node["name"]) != expected[path]:
-                problems.append(f"{path} is {node['role']} {node['name']!r}, not {expected[path]}")
+                role, name = expected[path]
+                problems.append(f"{path} is {self.word(node['role'])} {node['name']!r}, not {self.word(role)} {name!r}")
             box = node["box"]
             if not node["showing"]:
                 if box and box[2] * box[3]:
@@ -318,16 +363,18 @@ def run(processes):
             if box is None or not (frame_box[0] <= box[0] and box[0] + box[2] <= frame_box[0] + frame_box[2]
                                    and frame_box[1] <= box[1] and box[1] + box[3] <= frame_box[1] + frame_box[3]):
                 problems.append(f"{path} reports extents {box} outside the window {frame_box}")
-            if node["role"] == "push button" and "Press" not in node["actions"]:
+            if node["role"] == pyatspi.ROLE_PUSH_BUTTON and "Press" not in node["actions"]:
                 problems.append(f"{path} offers no Press action: {node['actions']}")
         if frame_box[:2] != origin:
             problems.append(f"the frame's extents {frame_box} do not start at the window's client origin {origin}")
+        return problems
 
-        # Cards: named by their exercise, state in the description, extents on the drawn box.
-        board = HEADINGS[step["board"]]
-        white = (255, 255, 255)
+    def check_cards(self, step, nodes, origin, shot):
+        """Cards: named by their exercise, state in the description, extents on the drawn box."""
+        problems = []
+        board_path = self.path("frame", pyatspi.ROLE_PANEL, HEADINGS[step["board"]])
         for (column, row), text in BOARDS[step["board"]].items():
-            node = nodes.get(f"frame/panel:{board}/push button:{text}")
+            node = nodes.get(self.path(board_path, pyatspi.ROLE_PUSH_BUTTON, text))
             if node is None:
                 continue
             want = step["cards"].get(text, "")
@@ -344,17 +391,27 @@ def run(processes):
             inside = shot.getpixel((x + 100, y + 85))[:3]
             # The box's left edge: its frame, with the white gap before it, unless the help box lies there.
             edge = (step["help"] and (column - 1, row) in COVERED) or (
-                shot.getpixel((x - 1, y + 50))[:3] == white and shot.getpixel((x, y + 50))[:3] != white)
-            if not (edge and inside != white and (inside == (255, 0, 0)) == (want == WRONG)):
+                shot.getpixel((x - 1, y + 50))[:3] == WHITE and shot.getpixel((x, y + 50))[:3] != WHITE)
+            if not (edge and inside != WHITE and (inside == RED) == (want == WRONG)):
                 problems.append(f"card {text!r}: the screen shows no {'red ' if want == WRONG else ''}box at {drawn}")
-        # What a review of the screen reads: the text of what has text, the name of the rest.
+        return problems
+
+    @staticmethod
+    def check_reading(step, nodes):
+        """What a review of the screen reads: the text of what has text, the name of the rest."""
+        problems = []
         read = [node["text"] if node["text"] is not None else node["name"]
                 for node in nodes.values() if node["showing"] and not node["node"].childCount]
         for word in ("справка", "выполнено", "ошибки"):
             shown = 2 if word == "справка" and step["help"] else 1  # the open help has it as its title
             if read.count(word) != shown:
                 problems.append(f"{word!r} is read {read.count(word)} times, shown {shown}")
-        # Counters: named by the caption, which labels them; the count as value and text.
+        return problems
+
+    @staticmethod
+    def check_counters(step, nodes):
+        """Counters: named by the caption, which labels them; the count as value and text."""
+        problems = []
         for caption, count in zip(("выполнено", "ошибки"), step["counts"]):
             counters = [node for node in nodes.values() if node["name"] == caption and node["value"] is not None]
             captions = [node for node in nodes.values() if node["name"] == caption and node["value"] is None]
@@ -370,13 +427,17 @@ def run(processes):
                         for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
             if [target.name for target in labelled] != [caption] or labelled[0].queryValue() is None:
                 problems.append(f"the caption {caption!r} labels {[target.name for target in labelled]}")
-        help_text = [node for path, node in nodes.items() if node["name"] == HELP_TEXT]
-        if step["help"] and (len(help_text) != 1 or help_text[0]["text"] != HELP_TEXT):
-            problems.append("the help text is not readable as text")
-        elif step["help"]:
-            problems += check_text_places(help_text[0])
         return problems
 
+    def check_help_text(self, step, nodes):
+        if not step["help"]:
+            return []
+        help_text = [node for node in nodes.values() if node["name"] == HELP_TEXT]
+        if len(help_text) != 1 or help_text[0]["text"] != HELP_TEXT:
+            return ["the help text is not readable as text"]
+        return self.check_text_places(help_text[0])
+
+    @staticmethod
     def check_text_places(node):
         """Each character's place lies in the text's box, wrapped lines below one another,
         and the point in a character's middle is that character."""
@@ -386,8 +447,7 @@ def run(processes):
         second_paragraph = HELP_TEXT.index("\n") + 1
         last_top = None
         for offset in (0, 5, 40, 80, second_paragraph, len(HELP_TEXT) - 2):
-            place = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
-            x, y, w, h = place
+            x, y, w, h = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
             if not (w > 0 and h > 0 and left <= x and x + w <= left + width and top <= y and y + h <= top + height):
                 problems.append(f"help character {offset} lies at {(x, y, w, h)}, outside the text at {node['box']}")
                 continue
@@ -399,118 +459,183 @@ def run(processes):
             last_top = y
         return problems
 
-    class StepFailed(Exception):
-        pass
-
-    def node_named(nodes, name):
-        for path, node in nodes.items():
-            if node["name"] == name and node["showing"]:
-                return node
-        raise StepFailed(f"no control named {name!r} is showing")
-
-    def do_action(node, action):
-        actions = node["node"].queryAction()
-        names = [actions.getName(i) for i in range(actions.nActions)]
-        if action not in names:
-            raise StepFailed(f"{node['name']!r} offers no {action} action, only {names}")
-        actions.doAction(names.index(action))
-
-    def drive(action, target, nodes, origin):
-        if action == "pointer":
-            box = node_named(nodes, target)["box"]
-            subprocess.run(["xdotool", "mousemove", str(box[0] + box[2] // 2), str(box[1] + box[3] - 8),
-                            "click", "1"], check=True)
-        elif action == "press":
-            do_action(node_named(nodes, target), "Press")
-        elif action == "focus":
-            do_action(node_named(nodes, target), "SetFocus")
-            poll(lambda: node_named(walk(), target)["focused"], 5, pump)
-        elif action == "key":
-            subprocess.run(["xdotool", "key", target], check=True)
-
-    def settle(step):
-        """Waits until the step's events have come and the tree shows the step's state."""
-        def arrived():
-            return all(any(e[0] == kind and (detail is None or e[1] == detail) and e[2] == source
-                           for e in events) for kind, detail, source in step["events"])
-        poll(arrived, 5, pump)
-        time.sleep(0.05)
-        pump()
-
-    def tab_cycle(names):
-        focused = []
-        for _ in names:
-            events.clear()
-            subprocess.run(["xdotool", "key", "Tab"], check=True)
-            poll(lambda: any(e[0] == "object:state-changed:focused" and e[1] == 1 for e in events), 5, pump)
-            focused += [e[2] for e in events if e[0] == "object:state-changed:focused" and e[1] == 1]
-        return focused
-
-    nodes = walk()
-    for step in STEPS:
-        begun = time.monotonic()
-        events.clear()
-        origin = client_origin()
-        try:
-            for action, target in step.get("drive", []):
-                drive(action, target, nodes, origin)
-                pump()
-        except StepFailed as failure:
-            not_ok(f"{step['name']}: cannot be played: {failure}")
-            return
-        settle(step)
-        received = list(events)
-        before = nodes
-        nodes = walk()
-        gone = {path: node for path, node in before.items() if path not in nodes}
-        origin = client_origin()
-        problems = check(step, nodes, gone, origin, ImageGrab.grab())
-        for kind, detail, source in step["events"]:
-            if not any(e[0] == kind and (detail is None or e[1] == detail) and e[2] == source for e in received):
-                problems.append(f"no {kind} ({detail}) from {source!r}; got {received}")
+    def check_events(self, step, received):
+        problems = [f"no {kind} ({detail}) from {source!r}; got {received}"
+                    for kind, detail, source in step["events"] if not sent(received, kind, detail, source)]
         for caption in ("выполнено", "ошибки"):
             told = [e for e in received if e[0] == "object:property-change:accessible-value" and e[2] == caption]
             if len(told) > 1:
                 problems.append(f"{caption!r} told its value {len(told)} times")
+        return problems
+
+    def check_point(self, nodes, origin):
+        """A flat-review click on task 1's card (2,0) lands on task 2's card there, and is read so."""
+        x, y, _, _ = cell_box(2, 0)
+        point = (origin[0] + x + CARD_MIDDLE[0], origin[1] + y + CARD_MIDDLE[1], pyatspi.DESKTOP_COORDS)
+        hit = nodes["frame"]["node"].queryComponent().getAccessibleAtPoint(*point)
+        while hit is not None and hit.childCount and hit.getRole() != pyatspi.ROLE_PUSH_BUTTON:
+            hit = hit.queryComponent().getAccessibleAtPoint(*point)
+        if hit is None or hit.name != "7,5 * 0,01":
+            return [f"the point of card (2,0) hits {hit.name if hit else None!r}, not task 2's card"]
+        return []
+
+    # -- driving the program
+
+    def node_named(self, nodes, name):
+        for node in nodes.values():
+            if node["name"] == name and node["showing"]:
+                return node
+        raise CannotPlay(f"no control named {name!r} is showing")
+
+    @staticmethod
+    def do_action(node, action):
+        actions = node["node"].queryAction()
+        names = [actions.getName(i) for i in range(actions.nActions)]
+        if action not in names:
+            raise CannotPlay(f"{node['name']!r} offers no {action} action, only {names}")
+        actions.doAction(names.index(action))
+
+    def drive(self, action, target, nodes):
+        if action == "pointer":
+            box = self.node_named(nodes, target)["box"]
+            self.x.click(box[0] + box[2] // 2, box[1] + box[3] - POINTER_ABOVE_BOTTOM)
+        elif action == "press":
+            self.do_action(self.node_named(nodes, target), "Press")
+        elif action == "focus":
+            self.do_action(self.node_named(nodes, target), "SetFocus")
+            self.poll(lambda: self.node_named(self.walk(), target)["focused"], STEP_SECONDS)
+        elif action == "key":
+            self.x.key(target)
+
+    def settle(self, step):
+        """Waits until the step's events have come and the tree shows the step's state."""
+        self.poll(lambda: all(sent(self.events, *event) for event in step["events"]), STEP_SECONDS)
+        time.sleep(SETTLE_SECONDS)
+        self.pump()
+
+    def tab_cycle(self, names):
+        focused = []
+        for _ in names:
+            self.events.clear()
+            self.x.key("Tab")
+            self.poll(lambda: any(e[0] == FOCUSED and e[1] == 1 for e in self.events), STEP_SECONDS)
+            focused += [e[2] for e in self.events if e[0] == FOCUSED and e[1] == 1]
+        return focused
+
+    # -- the run
+
+    def start_program(self):
+        """Starts the program with Qt's AT-SPI bridge on."""
+        environment = dict(self.session.env(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.program = self.session.spawn([self.program_path], "program.log", environment)
+
+    def open_window(self):
+        """Starts the program and waits for its window on the bus, framed and active."""
+        started = time.monotonic()
+        self.start_program()
+        app = self.poll(self.find_app, APPEAR_SECONDS)
+        if not app:
+            not_ok(f"the program's window did not appear on the accessibility bus within {APPEAR_SECONDS} s "
+                   f"(exit {self.program.poll()})")
+            return False
+        self.frame = app.getChildAtIndex(0)
+        # The window manager frames the window after it appears; wait until it is active and placed.
+        self.poll(lambda: self.frame.getState().contains(pyatspi.STATE_ACTIVE), FRAMED_SECONDS)
+        ok(f"the window is on the accessibility bus {time.monotonic() - started:.2f} s after start")
+        return True
+
+    def play(self, step, nodes):
+        """Drives one step and checks it; the tree as it is after it, or None if it cannot be played."""
+        begun = time.monotonic()
+        self.events.clear()
+        try:
+            for action, target in step.get("drive", []):
+                self.drive(action, target, nodes)
+                self.pump()
+        except CannotPlay as failure:
+            not_ok(f"{step['name']}: cannot be played: {failure}")
+            return None
+        self.settle(step)
+        received = list(self.events)
+        before, nodes = nodes, self.walk()
+        gone = {path: node for path, node in before.items() if path not in nodes}
+        origin = self.origin()
+        problems = self.check(step, nodes, gone, origin, self.x.grab_screen())
+        problems += self.check_events(step, received)
         if step["name"] == "task 2 shown":
-            # A flat-review click on task 1's card (0,1) lands on task 2's card there, and is read so.
-            x, y, _, _ = cell_box(2, 0)
-            hit = nodes["frame"]["node"].queryComponent().getAccessibleAtPoint(
-                origin[0] + x + 80, origin[1] + y + 50, pyatspi.DESKTOP_COORDS)
-            while hit is not None and hit.childCount and hit.getRoleName() != "push button":
-                hit = hit.queryComponent().getAccessibleAtPoint(origin[0] + x + 80, origin[1] + y + 50,
-                                                               pyatspi.DESKTOP_COORDS)
-            if hit is None or hit.name != "7,5 * 0,01":
-                problems.append(f"the point of card (2,0) hits {hit.name if hit else None!r}, not task 2's card")
+            problems += self.check_point(nodes, origin)
         summary = (f"{len(nodes)} nodes, all showing, {len(gone)} gone, "
                    f"{len(received)} events, {time.monotonic() - begun:.2f} s")
         if problems:
-            not_ok(f"{step['name']}: " + "; ".join(problems[:12]) + f" ({summary})")
+            not_ok(f"{step['name']}: " + "; ".join(problems[:MAX_PROBLEMS]) + f" ({summary})")
         else:
             ok(f"{step['name']}: exposes what the screen shows ({summary})")
         if step["name"] in TAB_CYCLES:
-            focused = tab_cycle(TAB_CYCLES[step["name"]])
-            if focused == TAB_CYCLES[step["name"]]:
+            want = TAB_CYCLES[step["name"]]
+            focused = self.tab_cycle(want)
+            if focused == want:
                 ok(f"{step['name']}: Tab walks {', '.join(focused)}")
             else:
-                not_ok(f"{step['name']}: Tab walks {focused}, not {TAB_CYCLES[step['name']]}")
-            nodes = walk()
+                not_ok(f"{step['name']}: Tab walks {focused}, not {want}")
+            nodes = self.walk()
+        return nodes
 
-    if program.poll() is not None:
-        not_ok(f"the program ended during the run with exit code {program.returncode}")
-        return
-    # The exit button's Press action ends the program as a click does.
+    def end_program(self, nodes):
+        """The exit button's Press action ends the program as a click does."""
+        if self.program.poll() is not None:
+            not_ok(f"the program ended during the run with exit code {self.program.returncode}")
+            return
+        try:
+            self.drive("press", "выход", nodes)
+        except CannotPlay as failure:
+            not_ok(f"the program cannot be ended: {failure}")
+            return
+        try:
+            code = self.program.wait(END_SECONDS)
+            (ok if code == 0 else not_ok)(f"the exit button's Press action ends the program with exit code {code}")
+        except subprocess.TimeoutExpired:
+            not_ok("the exit button's Press action left the program running")
+
+    def run(self):
+        started = time.monotonic()
+        pyatspi.Registry.registerEventListener(self.listen, *EVENT_KINDS)
+        if not self.open_window():
+            return
+        nodes = self.walk()
+        for step in STEPS:
+            nodes = self.play(step, nodes)
+            if nodes is None:
+                return
+        self.end_program(nodes)
+        ok(f"all steps in {time.monotonic() - started:.2f} s")
+
+
+class CannotPlay(Exception):
+    """A step's control is not there to be driven."""
+
+
+def sent(events, kind, detail, source):
+    """Whether the events hold one of the kind (with the detail, unless None) from the source."""
+    return any(e[0] == kind and (detail is None or e[1] == detail) and e[2] == source for e in events)
+
+
+def asked(question):
+    """An interface's answer, or None where the node has no such interface."""
     try:
-        drive("press", "выход", nodes, None)
-    except StepFailed as failure:
-        not_ok(f"the program cannot be ended: {failure}")
-        return
-    try:
-        code = program.wait(20)
-        (ok if code == 0 else not_ok)(f"the exit button's Press action ends the program with exit code {code}")
-    except subprocess.TimeoutExpired:
-        not_ok("the exit button's Press action left the program running")
-    ok(f"all steps in {time.monotonic() - started:.2f} s")
+        return question()
+    except NotImplementedError:
+        return None
+
+
+def actions_of(node):
+    action = asked(node.queryAction)
+    return [action.getName(i) for i in range(action.nActions)] if action else []
+
+
+def states_of(node):
+    state = node.getState()
+    return dict(showing=state.contains(pyatspi.STATE_SHOWING), visible=state.contains(pyatspi.STATE_VISIBLE),
+                focused=state.contains(pyatspi.STATE_FOCUSED))
 
 
 def on_signal(signum, frame):
@@ -520,5 +645,4 @@ def on_signal(signum, frame):
 if __name__ == "__main__":
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGHUP, on_signal)
-    main()
-    sys.exit(1 if failures else 0)
+    sys.exit(main())

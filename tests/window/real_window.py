@@ -13,17 +13,17 @@ import colorsys
 import hashlib
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 from dataclasses import dataclass
 
+import desktop
+from desktop import TITLE, StepFailed, XClient, cell_box, poll, stop, tail
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 REFERENCE_SHOT = os.path.join(ROOT, "docs", "screenshot.png")
-TITLE = "ТАРВИК (Умножение десятичных дробей)"
 CLIENT_W, CLIENT_H = 1037, 573
 FRAME_AT = (130, 60)
 WHITE = (255, 255, 255)
@@ -115,41 +115,6 @@ custom_palette=true
 style=Fusion
 """
 
-# The only variables a row inherits: any other (the caller's desktop, theme,
-# locale, scale, display) would let the caller's desktop into the row.
-KEPT_VARIABLES = ("PATH", "TMPDIR", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
-
-
-class StepFailed(Exception):
-    """A step of setting up the desktop failed: nothing after it can be judged."""
-
-    def __init__(self, step, message):
-        super().__init__(f"{step}: {message}")
-        self.step = step
-
-
-def tail(path, lines=5):
-    try:
-        with open(path, "rb") as f:
-            text = f.read().decode("utf-8", "replace")
-    except OSError:
-        return "(no log)"
-    kept = [line for line in text.splitlines() if line.strip()][-lines:]
-    return " | ".join(kept) if kept else "(nothing)"
-
-
-def poll(predicate, seconds, interval=0.1):
-    """The predicate's first true value within the time, else None."""
-    until = time.monotonic() + seconds
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() >= until:
-            return None
-        time.sleep(interval)
-
-
 # ---- colours
 
 
@@ -186,53 +151,22 @@ def text_contrast(image):
     return background, text, contrast(background, text)
 
 
-# ---- the session: a private display with its own home
+# ---- the session: a private desktop of the row's own (desktop.py), on Xvfb
+# with openbox or on weston
 
 
-class Session:
+class Session(desktop.Session):
     def __init__(self, setup):
+        super().__init__(f"window-{setup.row}", setup.locale)
         self.setup = setup
-        self.dir = tempfile.mkdtemp(prefix=f"tarvik-window-{setup.row}-")
-        self.procs = []
-        self.display = None  # the X display name, if the session has one
-        self.wayland = None
-        self.x = None
-        home = os.path.join(self.dir, "home")
-        self.homes = {
-            "HOME": home,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
-            "XDG_RUNTIME_DIR": os.path.join(self.dir, "runtime"),
-        }
-        for path in self.homes.values():
-            os.makedirs(path, mode=0o700, exist_ok=True)
-        os.chmod(self.homes["XDG_RUNTIME_DIR"], 0o700)
-
-    def base_env(self):
-        env = {k: v for k, v in os.environ.items() if k in KEPT_VARIABLES}
-        env.update(self.homes)
-        if self.setup.locale:
-            env["LANG"] = self.setup.locale
-        return env
-
-    def log(self, name):
-        return os.path.join(self.dir, name)
-
-    def spawn(self, argv, logname, env, **kw):
-        with open(self.log(logname), "ab") as out:
-            proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                    env=env, cwd=self.dir, preexec_fn=end_with_parent, **kw)
-        self.procs.append(proc)
-        return proc
 
     def start(self):
         if self.setup.server == "openbox":
-            self.start_xvfb()
+            self.start_xvfb(self.setup.screen)
             self.start_openbox()
         else:
             self.start_weston()
+        self.start_bus()
         if self.setup.wine:
             self.start_wine()
         return self
@@ -251,45 +185,6 @@ class Session:
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=self.base_env())
         if made.returncode != 0:
             raise StepFailed("Wine", f"no Wine prefix: {made.stdout.decode('utf-8', 'replace').strip()}")
-
-    def start_xvfb(self):
-        w, h = self.setup.screen
-        read, write = os.pipe()
-        # Xvfb picks a free display itself, so parallel rows never collide.
-        proc = self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
-                          "xvfb.log", self.base_env(), pass_fds=(write,))
-        os.close(write)
-        number = b""
-        until = time.monotonic() + 30
-        os.set_blocking(read, False)
-        while not number.endswith(b"\n"):
-            if proc.poll() is not None or time.monotonic() > until:
-                os.close(read)
-                raise StepFailed("Xvfb", f"gave no display within 30 s: {tail(self.log('xvfb.log'))}")
-            try:
-                chunk = os.read(read, 16)
-            except BlockingIOError:
-                chunk = b""
-            number += chunk
-            if not chunk:
-                time.sleep(0.05)
-        os.close(read)
-        self.display = ":" + number.decode().strip()
-        self.x = XClient(self.display)
-
-    def start_openbox(self):
-        env = self.base_env()
-        env["DISPLAY"] = self.display
-        proc = self.spawn(["openbox", "--sm-disable"], "openbox.log", env)
-        # openbox names itself on the root before it manages anything, and on a
-        # fresh machine its first start is slow: only a window it has framed
-        # says it is ready.
-        if not poll(self.x.wm_named, 60):
-            raise StepFailed("window manager", f"openbox did not take the screen within 60 s: "
-                                               f"{tail(self.log('openbox.log'))}")
-        if not self.x.probe_framed(90, lambda: proc.poll() is None):
-            raise StepFailed("window manager", f"openbox took the screen but framed no window within 90 s: "
-                                               f"{tail(self.log('openbox.log'))}")
 
     def start_weston(self):
         w, h = self.setup.screen
@@ -327,11 +222,7 @@ class Session:
                                          f"{tail(self.log('weston.log'))}")
 
     def program_env(self):
-        env = self.base_env()
-        if self.display:
-            env["DISPLAY"] = self.display
-        if self.wayland:
-            env["WAYLAND_DISPLAY"] = self.wayland
+        env = self.env()
         env.update(PALETTES[self.setup.palette])
         if self.setup.palette == "qt6ct-darker":
             conf = os.path.join(self.homes["XDG_CONFIG_HOME"], "qt6ct")
@@ -360,195 +251,14 @@ class Session:
             return f.read().decode("utf-8", "replace")
 
     def close(self):
-        for proc in reversed(self.procs):
-            stop(proc)
+        self.stop_all()
         if self.setup.wine and getattr(self, "wine_env", None):
             subprocess.run([WINESERVER, "-k"], env=dict(self.base_env(), **self.wine_env),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if self.x:
-            self.x.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        super().close()
 
 
-def end_with_parent():
-    """In the child: a harness killed outright (ctest's timeout) takes its
-    displays and programs with it."""
-    import ctypes
-
-    pr_set_pdeathsig = 1
-    ctypes.CDLL(None).prctl(pr_set_pdeathsig, signal.SIGTERM)
-
-
-def stop(proc):
-    if proc.poll() is not None:
-        return
-    proc.terminate()
-    try:
-        proc.wait(10)
-    except subprocess.TimeoutExpired:
-        # One that ignores the polite signal would hang the row.
-        proc.kill()
-        proc.wait()
-
-
-# ---- X: properties, pixels and the pointer, through python-xlib
-
-
-class XClient:
-    def __init__(self, name):
-        from Xlib import display
-
-        self.d = display.Display(name)
-        self.root = self.d.screen().root
-
-    @classmethod
-    def connect(cls, name):
-        from Xlib.error import DisplayError
-
-        try:
-            return cls(name)
-        except (DisplayError, ConnectionError, OSError):
-            return None
-
-    def close(self):
-        try:
-            self.d.close()
-        except Exception:
-            pass
-
-    def atom(self, name):
-        return self.d.intern_atom(name)
-
-    def prop(self, window, name):
-        """The property's (type name, value) or None; value is bytes for
-        8-bit properties, a list of numbers otherwise."""
-        from Xlib.error import XError
-
-        try:
-            p = window.get_full_property(self.atom(name), 0)
-        except XError:
-            return None
-        if p is None:
-            return None
-        value = p.value if p.format != 8 else (p.value if isinstance(p.value, bytes) else p.value.encode("latin-1"))
-        return self.d.get_atom_name(p.property_type), value
-
-    def atom_names(self, values):
-        return [self.d.get_atom_name(v) for v in values]
-
-    def wm_named(self):
-        return self.prop(self.root, "_NET_SUPPORTING_WM_CHECK") is not None
-
-    def probe_framed(self, seconds, alive):
-        """Maps probe windows until the window manager frames one. A window
-        mapped while openbox is still starting may never be framed, so each
-        probe gets a while (longer each time) and then a successor."""
-        from Xlib import X
-
-        until = time.monotonic() + seconds
-        wait = 2
-        while alive() and time.monotonic() < until:
-            probe = self.root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
-            probe.set_wm_name("tarvik probe")
-            probe.map()
-            self.d.sync()
-            framed = poll(lambda: not alive() or self.prop(probe, "_NET_FRAME_EXTENTS") is not None,
-                          min(wait, max(0.1, until - time.monotonic())))
-            probe.destroy()
-            self.d.sync()
-            if framed and alive():
-                return True
-            print(f"# the window manager framed no probe window within {wait} s; mapping another", flush=True)
-            wait = min(2 * wait, 10)
-        return False
-
-    def windows_titled(self, title):
-        """Every window of the tree (two levels: frames and their clients)
-        whose _NET_WM_NAME is the title."""
-        from Xlib.error import XError
-
-        found = []
-        try:
-            frames = self.root.query_tree().children
-        except XError:
-            return found
-        for frame in frames:
-            try:
-                candidates = [frame] + list(frame.query_tree().children)
-            except XError:
-                continue
-            for w in candidates:
-                name = self.prop(w, "_NET_WM_NAME")
-                if name and name[1].decode("utf-8", "replace") == title:
-                    found.append(w)
-        return found
-
-    def viewable(self, window):
-        from Xlib import X
-        from Xlib.error import XError
-
-        try:
-            return window.get_attributes().map_state == X.IsViewable
-        except XError:
-            return False
-
-    def geometry(self, window):
-        """The client's origin on the root and its size."""
-        g = window.get_geometry()
-        t = window.translate_coords(self.root, 0, 0)
-        return -t.x, -t.y, g.width, g.height
-
-    def grab(self, window, box):
-        """An RGB picture of the box (x, y, w, h) of the window."""
-        from PIL import Image
-        from Xlib import X
-
-        x, y, w, h = box
-        raw = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
-        return Image.frombytes("RGB", (w, h), raw.data, "raw", "BGRX")
-
-    def move(self, x, y):
-        from Xlib import X
-        from Xlib.ext import xtest
-
-        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
-        self.d.sync()
-
-    def click(self, x, y, times=1):
-        from Xlib import X
-        from Xlib.ext import xtest
-
-        self.move(x, y)
-        time.sleep(0.05)
-        for i in range(times):
-            if i:
-                time.sleep(0.08)
-            xtest.fake_input(self.d, X.ButtonPress, 1)
-            self.d.sync()
-            time.sleep(0.012)
-            xtest.fake_input(self.d, X.ButtonRelease, 1)
-            self.d.sync()
-
-    def resize(self, window, w, h):
-        window.configure(width=w, height=h)
-        self.d.sync()
-
-    def ask_to_close(self, window):
-        """What a window manager's close button does: WM_DELETE_WINDOW."""
-        from Xlib import X
-        from Xlib.protocol import event
-
-        message = event.ClientMessage(window=window, client_type=self.atom("WM_PROTOCOLS"),
-                                      data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-        window.send_event(message, event_mask=X.NoEventMask)
-        self.d.sync()
-
-
-# ---- the window's layout, in the program's own pixels relative to the client
-
-def cell_box(c, r):
-    return 16 + 164 * c, 52 + 102 * r, 160, 100
-
+# ---- the window's layout, in the program's own pixels relative to the client (cells: cell_box)
 
 EXPRESSIONS = [0, 1, 2, 5, 6, 10]  # the cells of tags 1 to 6
 ANSWERS = [18, 24, 14, 23, 19, 22]  # their answers in task 1
@@ -632,9 +342,9 @@ class Row:
         if not found:
             raise StepFailed("program start", f"no X window titled \"{TITLE}\" appeared within 30 s"
                                               f"{self.platform_hint()}; the program said: {self.said(proc)}")
-        if not poll(lambda: any(x.viewable(w) for w in x.windows_titled(TITLE)), 20):
+        window = poll(lambda: x.shown_window(TITLE), 20)
+        if not window:
             raise StepFailed("mapping", "the window was created but not mapped within 20 s")
-        window = next(w for w in x.windows_titled(TITLE) if x.viewable(w))
         if self.setup.server == "openbox":
             if not poll(lambda: x.prop(window, "_NET_FRAME_EXTENTS"), 20):
                 raise StepFailed("framing", "openbox mapped the window but did not frame it within 20 s")
@@ -1094,18 +804,18 @@ class Row:
         self.check("ack_configure" in text, "the window is configured by the compositor",
                    "no configure within 30 s")
         want = f"({CLIENT_W}, {CLIENT_H})"
-        mins = re.findall(r"xdg_toplevel@\d+\.set_min_size(\(\d+, \d+\))", text)
-        maxs = re.findall(r"xdg_toplevel@\d+\.set_max_size(\(\d+, \d+\))", text)
+        mins = sent(text, "xdg_toplevel.set_min_size", r"(\(\d+, \d+\))")
+        maxs = sent(text, "xdg_toplevel.set_max_size", r"(\(\d+, \d+\))")
         self.check(mins[-1:] == [want] and maxs[-1:] == [want], f"the toplevel is fixed at {CLIENT_W}x{CLIENT_H}",
                    f"min sizes {mins}, max sizes {maxs}")
         # Qt's own title bar always offers maximise, which ends the program
         # with a protocol error, and minimise, which it cannot undo; drawn, it
         # widens the window's geometry beyond the client.
-        geometry = re.findall(r"xdg_surface@\d+\.set_window_geometry\((-?\d+, -?\d+, \d+, \d+)\)", text)
+        geometry = sent(text, "xdg_surface.set_window_geometry", r"\((-?\d+, -?\d+, \d+, \d+)\)")
         self.check(geometry[-1:] == [f"0, 0, {CLIENT_W}, {CLIENT_H}"],
                    "the window has no title bar of Qt's own (its geometry is the client's)",
                    f"window geometries sent: {geometry}")
-        titles = re.findall(r'xdg_toplevel@\d+\.set_title\("(.*)"\)', text)
+        titles = sent(text, "xdg_toplevel.set_title", r'\("(.*)"\)')
         self.check(titles[-1:] == [TITLE], f"the title is \"{TITLE}\"", f"titles sent: {titles}")
         time.sleep(3)
         code = proc.poll()
@@ -1119,6 +829,14 @@ class Row:
             name = f"{self.setup.row}-{tag}.png"
             self.shot.save(name)
             print(f"# the screen is in {os.path.abspath(name)}")
+
+
+def sent(text, request, arguments):
+    """The arguments of each such request in a WAYLAND_DEBUG trace, matched by
+    the pattern `arguments`. libwayland names an object xdg_toplevel@15 up to
+    1.22 and xdg_toplevel#15 from 1.23 on."""
+    interface, name = request.split(".")
+    return re.findall(rf"{interface}[@#]\d+\.{name}{arguments}", text)
 
 
 def other_lines(text):

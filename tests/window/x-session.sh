@@ -1,6 +1,6 @@
 # Shared by scripts/memcheck and bench/run: a private X server with openbox on
 # it, and the program started on it as a user would. The real-window test and
-# the screenshots have their own, in Python (real_window.py).
+# the screenshots have their own, in Python (desktop.py).
 # Source it, call `trap cleanup EXIT`, then start_x_session.
 
 XS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -56,8 +56,8 @@ start_x_session() {
         return 1
     fi
     # openbox names itself before it manages anything; a window it has framed
-    # says it is ready (see real_window.py).
-    if ! PYTHONPATH="$XS_HERE" /usr/bin/python3 -c 'import sys, real_window; sys.exit(not real_window.XClient(sys.argv[1]).probe_framed(90, lambda: True))' \
+    # says it is ready (see desktop.py).
+    if ! PYTHONPATH="$XS_HERE" /usr/bin/python3 -c 'import sys, desktop; sys.exit(not desktop.XClient(sys.argv[1]).probe_framed(90, lambda: True))' \
         "$DISPLAY" >>"$XS_DIR/openbox.log" 2>&1; then
         echo "not ok - openbox took the screen but framed no window within 90 s: $(tail -n 1 "$XS_DIR/openbox.log")"
         return 1
