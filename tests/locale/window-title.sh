@@ -11,10 +11,10 @@ program=${1:?usage: window-title.sh PROGRAM}
 title="ТАРВИК (Умножение десятичных дробей)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-locale.XXXXXX")
-xvfb_pid="" app_pid=""
+xvfb_pid="" app_pid="" bus_pid=""
 cleanup() {
     local pid
-    for pid in $app_pid $xvfb_pid; do
+    for pid in $app_pid $bus_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -58,6 +58,15 @@ if ! poll 30 display_known; then
 fi
 display=":$(head -n 1 "$work/display")"
 mkdir -m 700 "$work/home" "$work/runtime"
+# A session bus of the script's own, as a desktop gives: without one libdbus
+# would autolaunch one wherever dbus-x11 is installed.
+if ! bus=$(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" \
+    dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1); then
+    echo "not ok - dbus-daemon gave no session bus (is dbus-daemon there? scripts/install-packages test)"
+    exit 1
+fi
+bus_address=${bus%%$'\n'*}
+bus_pid=${bus##*$'\n'}
 
 # Succeeds once the window is shown or the program has ended.
 shown_or_gone() {
@@ -66,7 +75,7 @@ shown_or_gone() {
 }
 start_program() {
     env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" \
-        "${locale_vars[@]}" "$program" >"$work/stdout" 2>"$work/stderr" &
+        DBUS_SESSION_BUS_ADDRESS="$bus_address" "${locale_vars[@]}" "$program" >"$work/stdout" 2>"$work/stderr" &
     app_pid=$!
     window=""
     poll 30 shown_or_gone || true
