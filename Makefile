@@ -64,17 +64,22 @@ bench:
 	@$(MAKE) --no-print-directory windows-bench
 	bench/run build-bench build-windows-bench
 
+# The cross Qt and the host Qt whose tools it was built with, for the windows
+# preset: scripts/build-windows-qt builds them once and prints the host's
+# prefix, then the cross Qt's.
+WINDOWS_QT = qt=$$(scripts/build-windows-qt) && export TARVIK_WINDOWS_QT_HOST="$$(echo "$$qt" | sed -n 1p)" TARVIK_WINDOWS_QT="$$(echo "$$qt" | sed -n 2p)"
+
 # The start-up probe for Windows, built as the Windows edition is.
 windows-bench:
 	@scripts/install-packages build windows windows-test
-	@qt=$$(scripts/build-windows-qt | tail -n 1) && { test -f build-windows-bench/CMakeCache.txt || TARVIK_WINDOWS_QT=$$qt cmake --preset windows -B build-windows-bench -DTARVIK_BENCHMARKS=ON -DBUILD_TESTING=OFF; }
+	@$(WINDOWS_QT) && { test -f build-windows-bench/CMakeCache.txt || cmake --preset windows -B build-windows-bench -DTARVIK_BENCHMARKS=ON -DBUILD_TESTING=OFF; }
 	cmake --build build-windows-bench --target startup_probe
 
 # The Windows edition, cross-built against a Qt for MinGW that is built once
 # and cached (scripts/build-windows-qt): build-windows/tarvik-*-win64.zip and .msi.
 windows:
 	@scripts/install-packages build windows
-	@qt=$$(scripts/build-windows-qt | tail -n 1) && { test -f build-windows/CMakeCache.txt || TARVIK_WINDOWS_QT=$$qt cmake --preset windows; }
+	@$(WINDOWS_QT) && { test -f build-windows/CMakeCache.txt || cmake --preset windows; }
 	cmake --build build-windows --target windows-packages
 
 # The drill's and the window's suites, the real window, the zip and the MSI
