@@ -306,7 +306,7 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     TClickFilter* clicks = expression ? FExpressionClicks : FAnswerClicks;
     clicks->Watch(card.Box);
     clicks->Watch(card.Label);
-    connect(card.Box, &TColourBox::Pressed, clicks, &TClickFilter::Clicked);
+    connect(card.Box, &TColourBox::Pressed, clicks, &TClickFilter::Press);
     // Named by its exercise even once solved and empty; its state is in the description.
     card.Box->setAccessibleName(Text(expression ? pair.ExpressionText : pair.AnswerText));
     // Every board starts out showing its task as a fresh start would.

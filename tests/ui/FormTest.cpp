@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QHash>
 #include <QSet>
+#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 
@@ -65,6 +66,8 @@ private slots:
     void screenReadersFindWhatTheScreenShows_data();
     void screenReadersFindWhatTheScreenShows();
     void accessiblePressActsAsAClickWhereTheCardShows();
+    void aPressRightAfterAPointerClickOnTheSameCardIsThatClick_data();
+    void aPressRightAfterAPointerClickOnTheSameCardIsThatClick();
 
 private:
     template <typename TControl = QWidget>
@@ -701,6 +704,47 @@ void FormTest::accessiblePressActsAsAClickWhereTheCardShows()
     QTRY_COMPARE(Find("GroupBox29")->width(), 0);
     // The closed help's button is out of reach.
     QVERIFY(QAccessible::queryAccessibleInterface(Find("BitBtn2"))->actionInterface()->actionNames().isEmpty());
+}
+
+void FormTest::aPressRightAfterAPointerClickOnTheSameCardIsThatClick_data()
+{
+    // A screen reader's click: the pointer's click (or double click) on a card, then perhaps Press actions.
+    QTest::addColumn<QString>("pointer"); // "click" or "double click", at the point given
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QStringList>("pressed"); // each card pressed in turn; "wait" waits out the double-click time
+    QTest::addColumn<int>("errors");
+    const QString click = QStringLiteral("click");
+    QTest::newRow("Press on the card just clicked") << click << "GroupBox24" << QStringList{"GroupBox24"} << 1;
+    QTest::newRow("Press on the card whose text was just clicked") << click << "Label12" << QStringList{"GroupBox24"} << 1;
+    QTest::newRow("Press on the card just double-clicked")
+        << QStringLiteral("double click") << "GroupBox24" << QStringList{"GroupBox24"} << 1;
+    QTest::newRow("a second Press after it") << click << "GroupBox24" << QStringList{"GroupBox24", "GroupBox24"} << 2;
+    QTest::newRow("Press on another card") << click << "GroupBox24" << QStringList{"GroupBox21"} << 2;
+    QTest::newRow("Press later") << click << "GroupBox24" << QStringList{"wait", "GroupBox24"} << 2;
+}
+
+void FormTest::aPressRightAfterAPointerClickOnTheSameCardIsThatClick()
+{
+    QFETCH(QString, pointer);
+    QFETCH(QString, clicked);
+    QFETCH(QStringList, pressed);
+    QFETCH(int, errors);
+    const QPoint at = InWindow(clicked, clicked.startsWith(QLatin1String("Label")) ? QPoint(5, 5) : BesideText);
+    if (pointer == QLatin1String("click"))
+        QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseDClick(FForm->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
+    const int doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    for (const QString& card : pressed) {
+        if (card == QLatin1String("wait")) {
+            QTest::qWait(doubleClickTime * 2);
+            continue;
+        }
+        QAccessible::queryAccessibleInterface(Find(card))->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+    }
+    QCOMPARE(Text("Panel2"), QString::number(errors));
 }
 
 QTEST_MAIN(FormTest)
