@@ -392,6 +392,11 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         button->click();
         return;
     }
+    // Esc closes the open help wherever the focus is, as its own button does.
+    if (event->key() == Qt::Key_Escape && FState.HelpVisible()) {
+        BitBtn2Click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -400,16 +405,20 @@ void TForm1::FormActivate()
     Control<QWidget>("GroupBox1")->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+// The focus goes into the open help, so that it is read at once, and back to
+// the button that opens it when it closes.
 void TForm1::BitBtn1Click()
 {
     FState.ShowHelp();
     ShowHelpState();
+    Control<QWidget>("BitBtn2")->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::BitBtn2Click()
 {
     FState.HideHelp();
     ShowHelpState();
+    Control<QWidget>("BitBtn1")->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::BitBtn3Click() { TaskStart(1); }

@@ -59,6 +59,8 @@ private slots:
     void focusStartsOnTheFirstCardAndCardsIgnoreKeys();
     void tabReachesOnlyButtonsOnScreen_data();
     void tabReachesOnlyButtonsOnScreen();
+    void theHelpTakesTheFocusAndEscClosesItFromAnywhere_data();
+    void theHelpTakesTheFocusAndEscClosesItFromAnywhere();
     void enterReturnAndSpacePressTheFocusedButton_data();
     void enterReturnAndSpacePressTheFocusedButton();
     void aCardOnABoardHiddenMidClickDoesNotReact();
@@ -503,10 +505,11 @@ void FormTest::tabReachesOnlyButtonsOnScreen_data()
     QTest::addColumn<QStringList>("stops");
     const QStringList closed{"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn1"};
     QTest::newRow("help closed") << QStringList{} << closed;
+    // Opening the help takes the focus to its button; closing it takes it back to the one that opened it.
     QTest::newRow("help open") << QStringList{"Tab", "Space"}
-                               << QStringList{"BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn2", "BitBtn1", "BitBtn3"};
-    // Closing the help from its own button takes the focus to the next button on screen.
-    QTest::newRow("help closed by its button") << QStringList{"Tab", "Space", "Backtab", "Return"} << closed.mid(1);
+                               << QStringList{"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn2", "BitBtn1"};
+    QTest::newRow("help closed by its button") << QStringList{"Tab", "Space", "Return"} << closed.mid(1);
+    QTest::newRow("help closed by Esc") << QStringList{"Tab", "Space", "Tab", "Tab", "Escape"} << closed.mid(1);
     QTest::newRow("another task shown") << QStringList{"Tab", "Tab", "Tab", "Return"} << closed.mid(3);
 }
 
@@ -514,8 +517,8 @@ void FormTest::tabReachesOnlyButtonsOnScreen()
 {
     QFETCH(QStringList, keys);
     QFETCH(QStringList, stops);
-    const QHash<QString, Qt::Key> named{{"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab},
-                                        {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}};
+    const QHash<QString, Qt::Key> named{{"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab}, {"Space", Qt::Key_Space},
+                                        {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}};
     for (const QString& key : keys)
         QTest::keyClick(FForm->windowHandle(), named.value(key));
     for (const QString& stop : stops) {
@@ -523,6 +526,42 @@ void FormTest::tabReachesOnlyButtonsOnScreen()
         QCOMPARE(QApplication::focusWidget(), Find(stop));
         QVERIFY(QApplication::focusWidget()->isVisible());
     }
+}
+
+void FormTest::theHelpTakesTheFocusAndEscClosesItFromAnywhere_data()
+{
+    QTest::addColumn<QString>("opener"); // how the help is opened: a click or a key on "?"
+    QTest::addColumn<QString>("focused"); // where the focus is put before Esc; empty: where opening put it
+    QTest::newRow("clicked open, Esc on its close button") << QStringLiteral("click") << QString();
+    QTest::newRow("opened by Space, Esc on a task button") << QStringLiteral("Space") << QStringLiteral("BitBtn4");
+    QTest::newRow("opened by Return, Esc on the first card") << QStringLiteral("Return") << QStringLiteral("GroupBox1");
+}
+
+void FormTest::theHelpTakesTheFocusAndEscClosesItFromAnywhere()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, focused);
+    QWindow* window = FForm->windowHandle();
+    if (opener == QLatin1String("click")) {
+        Click("BitBtn1", {15, 15});
+    } else {
+        Find("BitBtn1")->setFocus();
+        QTest::keyClick(window, opener == QLatin1String("Space") ? Qt::Key_Space : Qt::Key_Return);
+    }
+    QVERIFY(FForm->State().HelpVisible());
+    QCOMPARE(QApplication::focusWidget(), Find("BitBtn2"));
+    if (!focused.isEmpty())
+        Find(focused)->setFocus();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!FForm->State().HelpVisible());
+    QCOMPARE(Find("GroupBox29")->width(), 0);
+    QCOMPARE(QApplication::focusWidget(), Find("BitBtn1"));
+    // Esc with the help closed does nothing, and nothing behind the help was pressed.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), Find("BitBtn1"));
+    QVERIFY(!FForm->State().HelpVisible());
+    QCOMPARE(FForm->State().ActiveTask(), 1);
+    QCOMPARE(FForm->State().SelectedTag(), 0);
 }
 
 void FormTest::enterReturnAndSpacePressTheFocusedButton_data()
