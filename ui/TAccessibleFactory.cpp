@@ -3,7 +3,6 @@
 #include "TColourBox.h"
 #include "TCounter.h"
 
-#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QSet>
@@ -14,6 +13,9 @@
 
 namespace {
 
+// Between a counter's caption and its count, as its name reads: "выполнено: 1".
+const QString CaptionSeparator = QStringLiteral(": ");
+
 bool IsCard(const QWidget* control)
 {
     const auto* box = qobject_cast<const TColourBox*>(control);
@@ -21,15 +23,22 @@ bool IsCard(const QWidget* control)
 }
 
 // Whether a screen reader finds the control at all: a card's text label is
-// part of the card, and a label that names a button beside it (its buddy) is
-// read as the button's name, so neither is a thing of its own. A counter's
-// caption stays, as the counter reads as its count.
+// part of the card, and a caption that names the control beside it (its
+// buddy, a button or a counter) is read in that control's name, so neither is
+// a thing of its own.
 bool InTree(const QWidget* control)
 {
     if (IsCard(control->parentWidget()))
         return false;
     const auto* label = qobject_cast<const QLabel*>(control);
-    return !(label && qobject_cast<const QAbstractButton*>(label->buddy()));
+    return !(label && label->buddy());
+}
+
+// Whether a card still shows an exercise: a solved one is emptied.
+bool InPlay(const QWidget* card)
+{
+    const auto* text = card->findChild<const QLabel*>();
+    return text && !text->text().isEmpty();
 }
 
 // Whether another control, stacked later, lies over the whole of this one.
@@ -109,9 +118,10 @@ public:
     QRect rect() const override { return OnScreen(widget()) ? QAccessibleWidget::rect() : QRect(); }
 };
 
-// A card: a button named by its exercise, its state (solved, wrong) in the
-// description, pressed by a switch device or a screen reader as by a click.
-// Its text label is part of it, not a child to be read again.
+// A card: a button named as the window shows it (by its exercise, wrong, or
+// solved), pressed by a switch device or a screen reader as by a click while
+// it is in play. Its text label is part of it, not a child to be read again:
+// a review would read the text, "*" and all, instead of the name.
 class TCardAccessible : public TBoxAccessible {
 public:
     explicit TCardAccessible(TColourBox* card)
@@ -124,13 +134,92 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
-    QStringList actionNames() const override { return OnScreen(widget()) ? QStringList{pressAction()} : QStringList{}; }
+    QStringList actionNames() const override { return Pressable() ? QStringList{pressAction()} : QStringList{}; }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& action) override
     {
-        if (action == pressAction() && OnScreen(widget()))
+        if (action == pressAction() && Pressable())
             static_cast<TColourBox*>(widget())->Press();
     }
+
+private:
+    bool Pressable() const { return OnScreen(widget()) && InPlay(widget()); }
+};
+
+// A board's caption, the task's heading, as a line of its own where it is
+// drawn: a screen reader's review reads the names of a board's cards but not
+// the name of the board that holds them.
+class TCaptionAccessible : public QAccessibleInterface {
+public:
+    explicit TCaptionAccessible(TColourBox* board)
+        : FBoard(board)
+    {
+    }
+
+    bool isValid() const override { return FBoard; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FBoard ? FBoard->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return FBoard ? QAccessible::queryAccessibleInterface(FBoard) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override
+    {
+        return FBoard && kind == QAccessible::Name ? FBoard->title() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!FBoard || !OnScreen(FBoard))
+            return {};
+        const QRect caption = FBoard->CaptionRect();
+        return {FBoard->mapToGlobal(caption.topLeft()), caption.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    // On the screen as its board is.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const QAccessibleInterface* board = parent();
+        state.invisible = !board || board->state().invisible;
+        state.offscreen = board && board->state().offscreen;
+        return state;
+    }
+
+private:
+    QPointer<TColourBox> FBoard;
+};
+
+// A task's board: its caption first, then its cards and blanks.
+class TBoardAccessible : public TBoxAccessible {
+public:
+    explicit TBoardAccessible(TColourBox* board)
+        : TBoxAccessible(board)
+        , FCaption(QAccessible::registerAccessibleInterface(new TCaptionAccessible(board)))
+    {
+    }
+    ~TBoardAccessible() override { QAccessible::deleteAccessibleInterface(FCaption); }
+    TBoardAccessible(const TBoardAccessible&) = delete;
+    TBoardAccessible& operator=(const TBoardAccessible&) = delete;
+
+    int childCount() const override { return TBoxAccessible::childCount() + 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? Caption() : TBoxAccessible::child(index - 1);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (child == Caption())
+            return 0;
+        const int index = TBoxAccessible::indexOfChild(child);
+        return index < 0 ? index : index + 1;
+    }
+
+private:
+    QAccessibleInterface* Caption() const { return QAccessible::accessibleInterface(FCaption); }
+
+    QAccessible::Id FCaption;
 };
 
 // A label whose text a screen reader can read by character, word or line.
@@ -153,16 +242,6 @@ public:
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
             return Label()->text();
         return QAccessibleWidget::text(kind);
-    }
-
-    // A caption names the control it stands over.
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
-    {
-        QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations = QAccessibleWidget::relations(match);
-        if ((match & QAccessible::Labelled) && Label()->buddy())
-            relations.append({QAccessible::queryAccessibleInterface(Label()->buddy()), QAccessible::Labelled});
-        return relations;
     }
 
     QString text(int startOffset, int endOffset) const override
@@ -215,10 +294,9 @@ public:
         return {};
     }
 
-protected:
+private:
     const QLabel* Label() const { return static_cast<const QLabel*>(widget()); }
 
-private:
     // Lays the text out as the label draws it; returns where the layout's
     // origin lies in the label.
     QPoint Layout(QTextLayout& layout) const
@@ -250,11 +328,13 @@ private:
     }
 };
 
-// A counter: named by its caption, its count as a value and as its text.
-class TCounterAccessible : public TTextAccessible, public QAccessibleValueInterface {
+// A counter: named by its caption and its count ("выполнено: 1"), as a
+// review reads it in one, the count its value too. It offers no text: a
+// review would read the bare count instead of the name.
+class TCounterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit TCounterAccessible(TCounter* counter)
-        : TTextAccessible(counter)
+        : QAccessibleWidget(counter, QAccessible::StaticText)
     {
     }
 
@@ -262,22 +342,41 @@ public:
     {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
-        return TTextAccessible::interface_cast(type);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        return widget()->accessibleName() + CaptionSeparator + QString::number(Counter()->Count());
+    }
+
+    // Qt would name the caption the counter's label as well, to be read again before the name.
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto relations = QAccessibleWidget::relations(match);
+        relations.removeIf([](const auto& relation) { return relation.second == QAccessible::Label; });
+        return relations;
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = TTextAccessible::state();
+        QAccessible::State state = QAccessibleWidget::state();
         state.readOnly = true;
         return state;
     }
 
     // Qt's bridge offers Increase and Decrease for any value; the count ignores them.
-    QVariant currentValue() const override { return static_cast<const TCounter*>(widget())->Count(); }
+    QVariant currentValue() const override { return Counter()->Count(); }
     void setCurrentValue(const QVariant&) override {}
     QVariant maximumValue() const override { return std::numeric_limits<int>::max(); }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
+
+private:
+    const TCounter* Counter() const { return static_cast<const TCounter*>(widget()); }
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object)
@@ -291,6 +390,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         auto* box = static_cast<TColourBox*>(widget);
         if (box->Tag() != 0)
             return new TCardAccessible(box);
+        if (!box->title().isEmpty())
+            return new TBoardAccessible(box);
         return new TBoxAccessible(box);
     }
     if (className == QLatin1String("TCounter"))

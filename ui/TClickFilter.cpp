@@ -1,6 +1,8 @@
 #include "TClickFilter.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWidget>
 
 void TClickFilter::Watch(QWidget* control)
@@ -31,7 +33,10 @@ bool TClickFilter::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::MouseButtonDblClick:
+        // The second click of a double click is the first one again.
         FPressed = nullptr;
+        FPointerClicked = static_cast<QWidget*>(watched);
+        FSincePointerClick.start();
         return true;
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -40,11 +45,26 @@ bool TClickFilter::eventFilter(QObject* watched, QEvent* event)
         QWidget* control = static_cast<QWidget*>(watched);
         const bool click = FPressed == control && ShowsAt(control, mouse->position().toPoint());
         FPressed = nullptr;
-        if (click)
-            emit Clicked(control);
+        if (!click)
+            return true;
+        FPointerClicked = control;
+        FSincePointerClick.start();
+        emit Clicked(control);
         return true;
     }
     default:
         return false;
     }
+}
+
+// The same click is one within the time that would make two clicks a double
+// click, on the pressed control or its text.
+void TClickFilter::Press(QWidget* control)
+{
+    const bool samePointerClick = FPointerClicked
+        && (FPointerClicked == control || control->isAncestorOf(FPointerClicked))
+        && FSincePointerClick.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    FPointerClicked = nullptr;
+    if (!samePointerClick)
+        emit Clicked(control);
 }

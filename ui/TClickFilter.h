@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -10,6 +11,10 @@ class QWidget;
 // The second press of a double click raises nothing, so a double click acts
 // once. It swallows the mouse buttons of the controls it watches, so a press
 // on a card's text does not reach the card's box as well.
+// An accessible Press (a switch device's or a screen reader's) is a click too,
+// except right after a pointer click on the same control: a screen reader
+// that clicks with the pointer may invoke the Press action as well, and that
+// is still the one click.
 class TClickFilter : public QObject {
     Q_OBJECT
 
@@ -17,6 +22,7 @@ public:
     using QObject::QObject;
 
     void Watch(QWidget* control);
+    void Press(QWidget* control);
 
 signals:
     void Clicked(QWidget* control);
@@ -26,4 +32,6 @@ protected:
 
 private:
     QPointer<QWidget> FPressed;
+    QPointer<QWidget> FPointerClicked; // the control of the last pointer click, until a Press
+    QElapsedTimer FSincePointerClick;
 };

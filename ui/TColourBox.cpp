@@ -42,10 +42,17 @@ void TColourBox::paintEvent(QPaintEvent*)
     if (title().isEmpty())
         return;
     // The caption sits on the frame's top edge, on the box's own colour.
-    const QRect caption(CaptionLeft, 0, fontMetrics().horizontalAdvance(title()), fontMetrics().height());
+    const QRect caption = CaptionRect();
     painter.fillRect(caption, FColour);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
+}
+
+QRect TColourBox::CaptionRect() const
+{
+    if (title().isEmpty())
+        return {};
+    return {CaptionLeft, 0, fontMetrics().horizontalAdvance(title()), fontMetrics().height()};
 }
 
 // A sunken frame of one dark and one light line, drawn as filled rectangles

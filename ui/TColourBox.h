@@ -24,6 +24,8 @@ public:
     // A press through the accessibility interface, by a switch device or a
     // screen reader: it acts as a click on the card.
     void Press() { emit Pressed(this); }
+    // Where the caption is drawn, on the frame's top edge; empty without one.
+    QRect CaptionRect() const;
 
 signals:
     void Pressed(QWidget* card);

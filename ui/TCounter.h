@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A counter on the side panel: shows a count as plain decimal text, and hands
-// the count to screen readers as a value, with an event when it changes.
+// the count to screen readers in its name and as a value, with events when it
+// changes.
 class TCounter : public QLabel {
     Q_OBJECT
 

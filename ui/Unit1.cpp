@@ -45,6 +45,10 @@ constexpr int ExpressionTextWidth = 161;
 const QString SolvedCard = QStringLiteral("решено");
 const QString WrongCard = QStringLiteral("неверно");
 const QString OwlName = QStringLiteral("сова");
+// The sign an exercise is written with, and how it is said: a speech
+// synthesiser reads "*" as a star.
+const QLatin1Char TimesSign('*');
+const QString TimesSpoken = QStringLiteral(" умножить на ");
 
 QString Text(std::string_view text)
 {
@@ -63,6 +67,25 @@ QString CardDescription(const TCardState& state)
     if (state.Text.empty())
         return SolvedCard;
     return state.Colour == TCardColour::ErrorColour ? WrongCard : QString();
+}
+
+// An exercise as it is said: "1,2 * 0,1" is "1,2 умножить на 0,1".
+QString Spoken(const QString& exercise)
+{
+    QStringList factors = exercise.split(TimesSign);
+    for (QString& factor : factors)
+        factor = factor.trimmed();
+    return factors.join(TimesSpoken);
+}
+
+// How a screen reader names a card in this state: as the window shows it, by
+// its exercise, that and its red, or empty.
+QString CardName(const TCardState& state)
+{
+    if (state.Text.empty())
+        return SolvedCard;
+    const QString exercise = Spoken(Text(state.Text));
+    return state.Colour == TCardColour::ErrorColour ? exercise + QLatin1Char(' ') + WrongCard : exercise;
 }
 
 // A panel is shown by its width, and off the screen it is hidden and disabled
@@ -306,9 +329,7 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     TClickFilter* clicks = expression ? FExpressionClicks : FAnswerClicks;
     clicks->Watch(card.Box);
     clicks->Watch(card.Label);
-    connect(card.Box, &TColourBox::Pressed, clicks, &TClickFilter::Clicked);
-    // Named by its exercise even once solved and empty; its state is in the description.
-    card.Box->setAccessibleName(Text(expression ? pair.ExpressionText : pair.AnswerText));
+    connect(card.Box, &TColourBox::Pressed, clicks, &TClickFilter::Press);
     // Every board starts out showing its task as a fresh start would.
     if (expression)
         ShowCard(card, {pair.ExpressionText, TCardColour::ExpressionColour}, false);
@@ -371,6 +392,11 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         button->click();
         return;
     }
+    // Esc closes the open help wherever the focus is, as its own button does.
+    if (event->key() == Qt::Key_Escape && FState.HelpVisible()) {
+        BitBtn2Click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -379,16 +405,20 @@ void TForm1::FormActivate()
     Control<QWidget>("GroupBox1")->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+// The focus goes into the open help, so that it is read at once, and back to
+// the button that opens it when it closes.
 void TForm1::BitBtn1Click()
 {
     FState.ShowHelp();
     ShowHelpState();
+    Control<QWidget>("BitBtn2")->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::BitBtn2Click()
 {
     FState.HideHelp();
     ShowHelpState();
+    Control<QWidget>("BitBtn1")->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::BitBtn3Click() { TaskStart(1); }
@@ -437,6 +467,10 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
         }
     }
     card.Box->SetColour(FScheme.Card(state.Colour));
+    // The name before the description, which a screen reader reports by it.
+    const QString name = CardName(state);
+    if (card.Box->accessibleName() != name)
+        card.Box->setAccessibleName(name);
     const QString description = CardDescription(state);
     if (card.Box->accessibleDescription() != description)
         card.Box->setAccessibleDescription(description);

@@ -27,6 +27,7 @@ HEADINGS = {n: f"Умножение десятичных дробей (зада�
 HELP_TEXT = ("     При выполнении работы следует нажать на фигуру с выражением задания и затем на фигуру с ответом. \r\n"
              "     При верном решении прямоугольники поменяются местами. ")
 SOLVED, WRONG = "решено", "неверно"
+COUNTER_NAMES = ("выполнено", "ошибки")
 WHITE, RED = (255, 255, 255), (255, 0, 0)
 
 # The boards as the exercise tables lay them out: (column, row) -> text.
@@ -45,44 +46,71 @@ BOARDS = {
 COVERED = {(c, r) for c in range(3) for r in range(1, 4)}
 
 
+def spoken(text):
+    """An exercise as a screen reader is to say it: "1,2 * 0,1" is "1,2 умножить на 0,1"."""
+    return " умножить на ".join(factor.strip() for factor in text.split("*"))
+
+
+def card_name(text, description):
+    """A card's name in the state its description tells: emptied when solved, red when wrong."""
+    if description == SOLVED:
+        return SOLVED
+    return f"{spoken(text)} {WRONG}" if description == WRONG else spoken(text)
+
+
+def counter_name(caption, count):
+    return f"{caption}: {count}"
+
+
 # What each step does, and what the window must then expose. `cards` holds the
 # descriptions that differ from a fresh board; `events` the events the step
-# must send, as (event type, detail, source name).
+# must send, as (event type, detail, source name), a source known by its name
+# after the step. Controls are driven by their names before it.
+NAME, VALUE, DESCRIPTION = ("object:property-change:accessible-" + kind for kind in ("name", "value", "description"))
 STEPS = [
     dict(name="start", board=1, help=False, counts=(0, 0), cards={}, events=[]),
-    dict(name="after a match", drive=[("pointer", "1,2 * 0,1"), ("pointer", "0,12")],
+    dict(name="after a match", drive=[("pointer", spoken("1,2 * 0,1")), ("pointer", "0,12")],
          board=1, help=False, counts=(1, 0), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED},
-         events=[("object:property-change:accessible-value", None, "выполнено"),
-                 ("object:text-changed:insert", None, "выполнено"),
-                 ("object:property-change:accessible-description", None, "1,2 * 0,1"),
-                 ("object:property-change:accessible-description", None, "0,12")]),
-    dict(name="after an error", drive=[("press", "3,14")],
+         events=[(NAME, None, "выполнено: 1"), (VALUE, None, "выполнено: 1"),
+                 (NAME, None, SOLVED), (DESCRIPTION, None, SOLVED)]),
+    # A screen reader's click: the pointer's, then the card's Press action as well; one error.
+    dict(name="after an error", drive=[("pointer", "3,14"), ("heard", "ошибки: 1"), ("press", "3,14")],
          board=1, help=False, counts=(1, 1), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED, "3,14": WRONG},
-         events=[("object:property-change:accessible-value", None, "ошибки"),
-                 ("object:property-change:accessible-description", None, "3,14")]),
+         events=[(NAME, None, "ошибки: 1"), (VALUE, None, "ошибки: 1"),
+                 (NAME, None, f"3,14 {WRONG}"), (DESCRIPTION, None, f"3,14 {WRONG}")]),
     dict(name="task 2 shown", drive=[("press", "задание 2")],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, HEADINGS[1]),
                  ("object:state-changed:showing", 1, HEADINGS[2]),
                  ("object:children-changed:remove", None, f"{TITLE} > {HEADINGS[1]}"),
                  ("object:children-changed:add", None, f"{TITLE} > {HEADINGS[2]}"),
-                 ("object:property-change:accessible-value", None, "выполнено"),
-                 ("object:property-change:accessible-value", None, "ошибки")]),
+                 (VALUE, None, "выполнено: 0"), (VALUE, None, "ошибки: 0")]),
+    # Opening the help takes the focus to its button, so that it is read; closing it, back to "справка".
     dict(name="help open", drive=[("focus", "справка"), ("key", "Return")],
          board=2, help=True, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 1, "help"),
                  ("object:children-changed:add", None, f"{TITLE} > help"),
-                 ("object:children-changed:remove", None, f"{HEADINGS[2]} > 56,1 * 0,001"),
-                 ("object:children-changed:remove", None, f"{HEADINGS[2]} > 11,7 * 0,1")]),
+                 ("object:children-changed:remove", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
+                 ("object:children-changed:remove", None, f"{HEADINGS[2]} > {spoken('11,7 * 0,1')}"),
+                 ("object:state-changed:focused", 1, "закрыть")]),
+    dict(name="help closed by Esc", drive=[("key", "Shift_L+Tab"), ("key", "Escape")],
+         board=2, help=False, counts=(0, 0), cards={},
+         events=[("object:state-changed:showing", 0, "help"),
+                 ("object:children-changed:remove", None, f"{TITLE} > help"),
+                 ("object:state-changed:focused", 1, "справка")]),
+    dict(name="help clicked open", drive=[("pointer", "справка")],
+         board=2, help=True, counts=(0, 0), cards={},
+         events=[("object:state-changed:showing", 1, "help"), ("object:state-changed:focused", 1, "закрыть")]),
     dict(name="help closed", drive=[("pointer", "закрыть")],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, "help"),
                  ("object:children-changed:remove", None, f"{TITLE} > help"),
-                 ("object:children-changed:add", None, f"{HEADINGS[2]} > 56,1 * 0,001")]),
+                 ("object:children-changed:add", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
+                 ("object:state-changed:focused", 1, "справка")]),
 ]
 TAB_CYCLES = {  # focused names walking Tab from the given step
     "start": ["справка", "задание 1", "задание 2", "задание 3", "выход", "справка"],
-    "help open": ["задание 1", "задание 2", "задание 3", "выход", "закрыть", "справка"],
+    "help open": ["справка", "задание 1", "задание 2", "задание 3", "выход", "закрыть"],
 }
 FOCUSED = "object:state-changed:focused"
 EVENT_KINDS = ["object:state-changed:showing", FOCUSED, "object:property-change:accessible-value",
@@ -258,7 +286,9 @@ class ScreenReader:
                 place = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 key = f"@{place.x - box[0]},{place.y - box[1]}"
             child_path = self.path(path, child.getRole(), key)
-            self.visit(child, child_path + "#" if child_path in nodes else child_path, nodes)
+            while child_path in nodes:  # named alike, as solved cards are: by their order
+                child_path += "#"
+            self.visit(child, child_path, nodes)
 
     @staticmethod
     def extents(node):
@@ -275,15 +305,16 @@ class ScreenReader:
         frame, panel, button = pyatspi.ROLE_FRAME, pyatspi.ROLE_PANEL, pyatspi.ROLE_PUSH_BUTTON
         board = HEADINGS[step["board"]]
         board_path = self.path("frame", panel, board)
-        expected = {"frame": (frame, TITLE), board_path: (panel, board)}
+        # The board's caption is a line of its own, before its cards.
+        expected = {"frame": (frame, TITLE), board_path: (panel, board),
+                    self.path(board_path, pyatspi.ROLE_LABEL, board): (pyatspi.ROLE_LABEL, board)}
+        cards = self.card_paths(step)
         for row in range(5):
             for column in range(5):
-                if step["help"] and (column, row) in COVERED:
-                    continue
-                text = BOARDS[step["board"]].get((column, row))
-                if text:
-                    expected[self.path(board_path, button, text)] = (button, text)
-                else:
+                if (column, row) in cards:
+                    path, name = cards[column, row]
+                    expected[path] = (button, name)
+                elif not (step["help"] and (column, row) in COVERED):
                     left, top, _, _ = cell_box(column, row)
                     expected[self.path(board_path, panel, f"@{left - 8},{top - 28}")] = (panel, "")
         side = self.path("frame", panel, SIDE_PANEL)
@@ -291,10 +322,10 @@ class ScreenReader:
         expected.update({side: (panel, ""), help_panel: (panel, ""), done: (panel, ""), errors: (panel, ""),
                          self.path(help_panel, button, "справка"): (button, "справка"),
                          self.path(help_panel, pyatspi.ROLE_IMAGE, "сова"): (pyatspi.ROLE_IMAGE, "сова")})
-        for box, caption in ((done, "выполнено"), (errors, "ошибки")):
-            # The caption, and the counter it names.
-            expected[self.path(box, pyatspi.ROLE_LABEL, caption)] = (pyatspi.ROLE_LABEL, caption)
-            expected[self.path(box, pyatspi.ROLE_LABEL, caption) + "#"] = (pyatspi.ROLE_LABEL, caption)
+        for box, caption, count in zip((done, errors), COUNTER_NAMES, step["counts"]):
+            # The counter alone, its caption in its name.
+            name = counter_name(caption, count)
+            expected[self.path(box, pyatspi.ROLE_LABEL, name)] = (pyatspi.ROLE_LABEL, name)
         for name in ("задание 1", "задание 2", "задание 3", "выход"):
             expected[self.path(side, button, name)] = (button, name)
         if step["help"]:
@@ -304,6 +335,24 @@ class ScreenReader:
                              self.path(help_box, pyatspi.ROLE_LABEL, HELP_TEXT): (pyatspi.ROLE_LABEL, HELP_TEXT),
                              self.path(help_box, button, "закрыть"): (button, "закрыть")})
         return expected
+
+    def card_paths(self, step):
+        """The showing cards' paths and names by cell, in the board's order: cards named
+        alike (the solved ones) are told apart by it."""
+        board_path = self.path("frame", pyatspi.ROLE_PANEL, HEADINGS[step["board"]])
+        paths, taken = {}, set()
+        for row in range(5):
+            for column in range(5):
+                text = BOARDS[step["board"]].get((column, row))
+                if not text or (step["help"] and (column, row) in COVERED):
+                    continue
+                name = card_name(text, step["cards"].get(text, ""))
+                path = self.path(board_path, pyatspi.ROLE_PUSH_BUTTON, name)
+                while path in taken:
+                    path += "#"
+                taken.add(path)
+                paths[column, row] = path, name
+        return paths
 
     # -- the checks of a step
 
@@ -363,18 +412,22 @@ class ScreenReader:
             if box is None or not (frame_box[0] <= box[0] and box[0] + box[2] <= frame_box[0] + frame_box[2]
                                    and frame_box[1] <= box[1] and box[1] + box[3] <= frame_box[1] + frame_box[3]):
                 problems.append(f"{path} reports extents {box} outside the window {frame_box}")
-            if node["role"] == pyatspi.ROLE_PUSH_BUTTON and "Press" not in node["actions"]:
+            # A solved card is out of play: a switch device has nothing there to press.
+            if node["role"] == pyatspi.ROLE_PUSH_BUTTON and node["name"] == SOLVED:
+                if node["actions"]:
+                    problems.append(f"{path}, solved, offers {node['actions']}")
+            elif node["role"] == pyatspi.ROLE_PUSH_BUTTON and "Press" not in node["actions"]:
                 problems.append(f"{path} offers no Press action: {node['actions']}")
         if frame_box[:2] != origin:
             problems.append(f"the frame's extents {frame_box} do not start at the window's client origin {origin}")
         return problems
 
     def check_cards(self, step, nodes, origin, shot):
-        """Cards: named by their exercise, state in the description, extents on the drawn box."""
+        """Cards: named as shown, state in the description too, extents on the drawn box."""
         problems = []
-        board_path = self.path("frame", pyatspi.ROLE_PANEL, HEADINGS[step["board"]])
+        cards = self.card_paths(step)
         for (column, row), text in BOARDS[step["board"]].items():
-            node = nodes.get(self.path(board_path, pyatspi.ROLE_PUSH_BUTTON, text))
+            node = nodes.get(cards[column, row][0]) if (column, row) in cards else None
             if node is None:
                 continue
             want = step["cards"].get(text, "")
@@ -398,35 +451,39 @@ class ScreenReader:
 
     @staticmethod
     def check_reading(step, nodes):
-        """What a review of the screen reads: the text of what has text, the name of the rest."""
+        """What a review of the screen reads: the text of what has text, the name of the rest.
+        Each caption once, a counter's with its count, the board's with its task."""
         problems = []
         read = [node["text"] if node["text"] is not None else node["name"]
                 for node in nodes.values() if node["showing"] and not node["node"].childCount]
-        for word in ("справка", "выполнено", "ошибки"):
-            shown = 2 if word == "справка" and step["help"] else 1  # the open help has it as its title
+        words = {"справка": 2 if step["help"] else 1,  # the open help has it as its title
+                 HEADINGS[step["board"]]: 1, **{caption: 0 for caption in COUNTER_NAMES},
+                 **{counter_name(caption, count): 1 for caption, count in zip(COUNTER_NAMES, step["counts"])}}
+        for word, shown in words.items():
             if read.count(word) != shown:
                 problems.append(f"{word!r} is read {read.count(word)} times, shown {shown}")
+        if any("*" in word for word in read):
+            problems.append(f"a '*' is read: {[word for word in read if '*' in word]}")
         return problems
 
     @staticmethod
     def check_counters(step, nodes):
-        """Counters: named by the caption, which labels them; the count as value and text."""
+        """Counters: named by the caption and the count, the count their value; no text,
+        and no caption labelling them to be read again."""
         problems = []
-        for caption, count in zip(("выполнено", "ошибки"), step["counts"]):
-            counters = [node for node in nodes.values() if node["name"] == caption and node["value"] is not None]
-            captions = [node for node in nodes.values() if node["name"] == caption and node["value"] is None]
-            if len(counters) != 1 or len(captions) != 1:
-                problems.append(f"{len(counters)} counters and {len(captions)} captions named {caption!r}")
+        for caption, count in zip(COUNTER_NAMES, step["counts"]):
+            counters = [node for node in nodes.values() if node["name"].startswith(caption)]
+            if [node["name"] for node in counters] != [counter_name(caption, count)]:
+                problems.append(f"the counter {caption!r} reads {[node['name'] for node in counters]}, not {count}")
                 continue
             node = counters[0]
-            if node["value"] != count or node["text"] != str(count):
+            if node["value"] != count or node["text"] is not None:
                 problems.append(f"counter {caption!r} holds value {node['value']} and text {node['text']!r}, "
-                                f"not {count}")
-            labelled = [target for relation in captions[0]["node"].getRelationSet()
-                        if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
-                        for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
-            if [target.name for target in labelled] != [caption] or labelled[0].queryValue() is None:
-                problems.append(f"the caption {caption!r} labels {[target.name for target in labelled]}")
+                                f"not {count} and none")
+            labels = [relation for relation in node["node"].getRelationSet()
+                      if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+            if labels:
+                problems.append(f"the counter {caption!r} is labelled by another node")
         return problems
 
     def check_help_text(self, step, nodes):
@@ -462,8 +519,8 @@ class ScreenReader:
     def check_events(self, step, received):
         problems = [f"no {kind} ({detail}) from {source!r}; got {received}"
                     for kind, detail, source in step["events"] if not sent(received, kind, detail, source)]
-        for caption in ("выполнено", "ошибки"):
-            told = [e for e in received if e[0] == "object:property-change:accessible-value" and e[2] == caption]
+        for caption in COUNTER_NAMES:
+            told = [e for e in received if e[0] == VALUE and e[2].startswith(caption)]
             if len(told) > 1:
                 problems.append(f"{caption!r} told its value {len(told)} times")
         return problems
@@ -475,7 +532,7 @@ class ScreenReader:
         hit = nodes["frame"]["node"].queryComponent().getAccessibleAtPoint(*point)
         while hit is not None and hit.childCount and hit.getRole() != pyatspi.ROLE_PUSH_BUTTON:
             hit = hit.queryComponent().getAccessibleAtPoint(*point)
-        if hit is None or hit.name != "7,5 * 0,01":
+        if hit is None or hit.name != spoken("7,5 * 0,01"):
             return [f"the point of card (2,0) hits {hit.name if hit else None!r}, not task 2's card"]
         return []
 
@@ -506,6 +563,8 @@ class ScreenReader:
             self.poll(lambda: self.node_named(self.walk(), target)["focused"], STEP_SECONDS)
         elif action == "key":
             self.x.key(target)
+        elif action == "heard":  # until an event comes from the control of that name
+            self.poll(lambda: any(e[2] == target for e in self.events), STEP_SECONDS)
 
     def settle(self, step):
         """Waits until the step's events have come and the tree shows the step's state."""
@@ -558,7 +617,9 @@ class ScreenReader:
         self.settle(step)
         received = list(self.events)
         before, nodes = nodes, self.walk()
-        gone = {path: node for path, node in before.items() if path not in nodes}
+        # By the node, not the path: a card that changes its name stays in the tree.
+        present = {node["node"] for node in nodes.values()}
+        gone = {path: node for path, node in before.items() if node["node"] not in present}
         origin = self.origin()
         problems = self.check(step, nodes, gone, origin, self.x.grab_screen())
         problems += self.check_events(step, received)

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QHash>
 #include <QSet>
+#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 
@@ -58,6 +59,8 @@ private slots:
     void focusStartsOnTheFirstCardAndCardsIgnoreKeys();
     void tabReachesOnlyButtonsOnScreen_data();
     void tabReachesOnlyButtonsOnScreen();
+    void theHelpTakesTheFocusAndEscClosesItFromAnywhere_data();
+    void theHelpTakesTheFocusAndEscClosesItFromAnywhere();
     void enterReturnAndSpacePressTheFocusedButton_data();
     void enterReturnAndSpacePressTheFocusedButton();
     void aCardOnABoardHiddenMidClickDoesNotReact();
@@ -65,6 +68,8 @@ private slots:
     void screenReadersFindWhatTheScreenShows_data();
     void screenReadersFindWhatTheScreenShows();
     void accessiblePressActsAsAClickWhereTheCardShows();
+    void aPressRightAfterAPointerClickOnTheSameCardIsThatClick_data();
+    void aPressRightAfterAPointerClickOnTheSameCardIsThatClick();
 
 private:
     template <typename TControl = QWidget>
@@ -500,10 +505,11 @@ void FormTest::tabReachesOnlyButtonsOnScreen_data()
     QTest::addColumn<QStringList>("stops");
     const QStringList closed{"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn1"};
     QTest::newRow("help closed") << QStringList{} << closed;
+    // Opening the help takes the focus to its button; closing it takes it back to the one that opened it.
     QTest::newRow("help open") << QStringList{"Tab", "Space"}
-                               << QStringList{"BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn2", "BitBtn1", "BitBtn3"};
-    // Closing the help from its own button takes the focus to the next button on screen.
-    QTest::newRow("help closed by its button") << QStringList{"Tab", "Space", "Backtab", "Return"} << closed.mid(1);
+                               << QStringList{"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn2", "BitBtn1"};
+    QTest::newRow("help closed by its button") << QStringList{"Tab", "Space", "Return"} << closed.mid(1);
+    QTest::newRow("help closed by Esc") << QStringList{"Tab", "Space", "Tab", "Tab", "Escape"} << closed.mid(1);
     QTest::newRow("another task shown") << QStringList{"Tab", "Tab", "Tab", "Return"} << closed.mid(3);
 }
 
@@ -511,8 +517,8 @@ void FormTest::tabReachesOnlyButtonsOnScreen()
 {
     QFETCH(QStringList, keys);
     QFETCH(QStringList, stops);
-    const QHash<QString, Qt::Key> named{{"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab},
-                                        {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}};
+    const QHash<QString, Qt::Key> named{{"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab}, {"Space", Qt::Key_Space},
+                                        {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}};
     for (const QString& key : keys)
         QTest::keyClick(FForm->windowHandle(), named.value(key));
     for (const QString& stop : stops) {
@@ -520,6 +526,42 @@ void FormTest::tabReachesOnlyButtonsOnScreen()
         QCOMPARE(QApplication::focusWidget(), Find(stop));
         QVERIFY(QApplication::focusWidget()->isVisible());
     }
+}
+
+void FormTest::theHelpTakesTheFocusAndEscClosesItFromAnywhere_data()
+{
+    QTest::addColumn<QString>("opener"); // how the help is opened: a click or a key on "?"
+    QTest::addColumn<QString>("focused"); // where the focus is put before Esc; empty: where opening put it
+    QTest::newRow("clicked open, Esc on its close button") << QStringLiteral("click") << QString();
+    QTest::newRow("opened by Space, Esc on a task button") << QStringLiteral("Space") << QStringLiteral("BitBtn4");
+    QTest::newRow("opened by Return, Esc on the first card") << QStringLiteral("Return") << QStringLiteral("GroupBox1");
+}
+
+void FormTest::theHelpTakesTheFocusAndEscClosesItFromAnywhere()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, focused);
+    QWindow* window = FForm->windowHandle();
+    if (opener == QLatin1String("click")) {
+        Click("BitBtn1", {15, 15});
+    } else {
+        Find("BitBtn1")->setFocus();
+        QTest::keyClick(window, opener == QLatin1String("Space") ? Qt::Key_Space : Qt::Key_Return);
+    }
+    QVERIFY(FForm->State().HelpVisible());
+    QCOMPARE(QApplication::focusWidget(), Find("BitBtn2"));
+    if (!focused.isEmpty())
+        Find(focused)->setFocus();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!FForm->State().HelpVisible());
+    QCOMPARE(Find("GroupBox29")->width(), 0);
+    QCOMPARE(QApplication::focusWidget(), Find("BitBtn1"));
+    // Esc with the help closed does nothing, and nothing behind the help was pressed.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), Find("BitBtn1"));
+    QVERIFY(!FForm->State().HelpVisible());
+    QCOMPARE(FForm->State().ActiveTask(), 1);
+    QCOMPARE(FForm->State().SelectedTag(), 0);
 }
 
 void FormTest::enterReturnAndSpacePressTheFocusedButton_data()
@@ -573,43 +615,47 @@ void FormTest::screenReadersFindWhatTheScreenShows_data()
     const QStringList start{
         "Form1=window|ТАРВИК (Умножение десятичных дробей)||on",
         "GB1=grouping|Умножение десятичных дробей (задание 1)||on",
-        "GroupBox1=" + card.arg("1,2 * 0,1", "", "on"),
+        "GroupBox1=" + card.arg("1,2 умножить на 0,1", "", "on"),
         "GroupBox19=" + card.arg("0,12", "", "on"),
         "GroupBox8=grouping|||on",
         "GB2=grouping|Умножение десятичных дробей (задание 2)||off",
-        "GroupBox36=" + card.arg("7,5 * 0,01", "", "off"),
+        "GroupBox36=" + card.arg("7,5 умножить на 0,01", "", "off"),
+        "GroupBox35=" + card.arg("4,8 умножить на 0,01", "", "off"),
         "GroupBox29=grouping|||off",
         "BitBtn2=button|закрыть||off",
         "Label15=text|" + HelpText + "||off",
         "BitBtn1=button|справка||on",
         "Image11=picture|сова||on",
-        "Panel1=text|выполнено||on",
-        "Panel2=text|ошибки||on",
+        "Panel1=text|выполнено: 0||on",
+        "Panel2=text|ошибки: 0||on",
         "BitBtn3=button|задание 1||on",
         "BitBtn6=button|выход||on",
     };
     QTest::newRow("start") << QStringList{} << start;
     QTest::newRow("after a match") << QStringList{"GroupBox1", "GroupBox19"}
-                                   << QStringList{"GroupBox1=" + card.arg("1,2 * 0,1", "решено", "on"),
-                                                  "GroupBox19=" + card.arg("0,12", "решено", "on"),
-                                                  "GroupBox5=" + card.arg("31,4 * 0,1", "", "on")};
+                                   << QStringList{"GroupBox1=" + card.arg("решено", "решено", "on"),
+                                                  "GroupBox19=" + card.arg("решено", "решено", "on"),
+                                                  "GroupBox5=" + card.arg("31,4 умножить на 0,1", "", "on"),
+                                                  "Panel1=text|выполнено: 1||on"};
     QTest::newRow("after an error") << QStringList{"GroupBox1", "GroupBox24"}
-                                    << QStringList{"GroupBox24=" + card.arg("3,14", "неверно", "on"),
-                                                   "GroupBox1=" + card.arg("1,2 * 0,1", "", "on")};
+                                    << QStringList{"GroupBox24=" + card.arg("3,14 неверно", "неверно", "on"),
+                                                   "GroupBox1=" + card.arg("1,2 умножить на 0,1", "", "on"),
+                                                   "Panel2=text|ошибки: 1||on"};
     QTest::newRow("task 2 shown") << QStringList{"GroupBox24", "BitBtn4"}
                                   << QStringList{"GB1=grouping|Умножение десятичных дробей (задание 1)||off",
-                                                 "GroupBox24=" + card.arg("3,14", "неверно", "off"),
+                                                 "GroupBox24=" + card.arg("3,14 неверно", "неверно", "off"),
                                                  "GB2=grouping|Умножение десятичных дробей (задание 2)||on",
-                                                 "GroupBox36=" + card.arg("7,5 * 0,01", "", "on"),
+                                                 "GroupBox36=" + card.arg("7,5 умножить на 0,01", "", "on"),
+                                                 "Panel2=text|ошибки: 0||on",
                                                  "GroupBox49=" + card.arg("0,075", "", "on")};
     // The help box covers cards (0,1) to (2,3) whole and answer (3,3) in part.
     QTest::newRow("help open") << QStringList{"BitBtn1"}
                                << QStringList{"GroupBox29=grouping|||on", "BitBtn2=button|закрыть||on",
                                               "Label15=text|" + HelpText + "||on",
-                                              "GroupBox3=" + card.arg("120,6 * 0,1", "", "off"),
-                                              "GroupBox4=" + card.arg("28,3 * 0,1", "", "off"),
+                                              "GroupBox3=" + card.arg("120,6 умножить на 0,1", "", "off"),
+                                              "GroupBox4=" + card.arg("28,3 умножить на 0,1", "", "off"),
                                               "GroupBox19=" + card.arg("0,12", "", "on"),
-                                              "GroupBox1=" + card.arg("1,2 * 0,1", "", "on")};
+                                              "GroupBox1=" + card.arg("1,2 умножить на 0,1", "", "on")};
 }
 
 void FormTest::screenReadersFindWhatTheScreenShows()
@@ -632,13 +678,14 @@ void FormTest::screenReadersFindWhatTheScreenShows()
             + accessible->text(QAccessible::Name) + QLatin1Char('|') + accessible->text(QAccessible::Description)
             + QLatin1Char('|') + (onScreen ? "on" : "off");
         QCOMPARE(control + QLatin1Char('=') + found, line);
-        // Off the screen: no place on it, and nothing to press.
+        // Off the screen: no place on it, and nothing to press; a solved card has nothing to press either.
         const QStringList actions = accessible->actionInterface() ? accessible->actionInterface()->actionNames() : QStringList{};
+        const bool solved = accessible->text(QAccessible::Name) == QStringLiteral("решено");
         if (!onScreen) {
             QVERIFY2(accessible->rect().isEmpty(), qPrintable(control));
             QVERIFY2(!actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(control));
         } else if (accessible->role() == QAccessible::Button) {
-            QVERIFY2(actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(control));
+            QCOMPARE(actions.contains(QAccessibleActionInterface::pressAction()), !solved);
             QCOMPARE(accessible->rect(), QRect(widget->mapToGlobal(QPoint()), widget->size()));
         }
     }
@@ -646,8 +693,10 @@ void FormTest::screenReadersFindWhatTheScreenShows()
     const auto children = [](QWidget* parent) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(parent);
         QStringList names;
-        for (int index = 0; index < accessible->childCount(); ++index)
-            names << accessible->child(index)->object()->objectName();
+        for (int index = 0; index < accessible->childCount(); ++index) {
+            const QObject* child = accessible->child(index)->object();
+            names << (child ? child->objectName() : accessible->child(index)->text(QAccessible::Name));
+        }
         return names;
     };
     const QStringList shown = children(FForm.get());
@@ -657,21 +706,38 @@ void FormTest::screenReadersFindWhatTheScreenShows()
         QCOMPARE(children(Find("GB1")).contains(QStringLiteral("GroupBox3")), !FForm->State().HelpVisible());
     // A card is read as one button: its text label is no second thing to read.
     QCOMPARE(QAccessible::queryAccessibleInterface(Find("GroupBox1"))->childCount(), 0);
-    // The help button's caption is read as its name, not beside it as well.
+    // A caption is read in the name of the control it names, not beside it as well.
     QAccessibleInterface* helpBox = QAccessible::queryAccessibleInterface(Find("GroupBox28"));
     QCOMPARE(helpBox->childCount(), 2);
     QCOMPARE(helpBox->child(0)->object(), Find("BitBtn1"));
-    // A counter's caption names it and is read before the count, which is its value and text.
-    QAccessibleInterface* counter = QAccessible::queryAccessibleInterface(Find("Panel1"));
-    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(Find("Label16"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(Find("GroupBox30"))->childCount(), 2);
-    const auto labelled = caption->relations(QAccessible::Labelled);
-    QCOMPARE(labelled.size(), 1);
-    QCOMPARE(labelled.front().first->object(), Find("Panel1"));
+    QAccessibleInterface* doneBox = QAccessible::queryAccessibleInterface(Find("GroupBox30"));
+    QCOMPARE(doneBox->childCount(), 1);
+    QAccessibleInterface* counter = doneBox->child(0);
+    QCOMPARE(counter->object(), Find("Panel1"));
+    QVERIFY(counter->relations(QAccessible::Label).isEmpty());
+    // Its count is its value; it offers no text, which a review would read in place of the name.
     QVERIFY(counter->valueInterface());
     QCOMPARE(counter->valueInterface()->currentValue().toInt(), FForm->State().DoneCount());
-    QCOMPARE(counter->textInterface()->text(0, counter->textInterface()->characterCount()),
-             QString::number(FForm->State().DoneCount()));
+    QVERIFY(!counter->textInterface());
+    // The shown board's caption is its first line, where it is drawn.
+    auto* board = Find<TColourBox>(QStringLiteral("GB%1").arg(FForm->State().ActiveTask()));
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(board)->child(0);
+    QVERIFY(caption && !caption->object());
+    QCOMPARE(caption->role(), QAccessible::StaticText);
+    QCOMPARE(caption->text(QAccessible::Name), board->title());
+    QCOMPARE(caption->rect(), QRect(board->mapToGlobal(board->CaptionRect().topLeft()), board->CaptionRect().size()));
+    QVERIFY(!caption->rect().isEmpty());
+    QCOMPARE(caption->parent()->object(), board);
+    QCOMPARE(caption->parent()->indexOfChild(caption), 0);
+    QCOMPARE(caption->state().invisible || caption->state().offscreen, false);
+    for (const char* hidden : {"GB1", "GB2", "GB3"}) {
+        auto* other = Find<TColourBox>(QLatin1String(hidden));
+        if (other == board)
+            continue;
+        QAccessibleInterface* otherCaption = QAccessible::queryAccessibleInterface(other)->child(0);
+        QVERIFY(otherCaption->state().invisible);
+        QVERIFY(otherCaption->rect().isEmpty());
+    }
     QAccessibleTextInterface* help = QAccessible::queryAccessibleInterface(Find("Label15"))->textInterface();
     QVERIFY(help);
     QCOMPARE(help->text(0, help->characterCount()), HelpText);
@@ -701,6 +767,47 @@ void FormTest::accessiblePressActsAsAClickWhereTheCardShows()
     QTRY_COMPARE(Find("GroupBox29")->width(), 0);
     // The closed help's button is out of reach.
     QVERIFY(QAccessible::queryAccessibleInterface(Find("BitBtn2"))->actionInterface()->actionNames().isEmpty());
+}
+
+void FormTest::aPressRightAfterAPointerClickOnTheSameCardIsThatClick_data()
+{
+    // A screen reader's click: the pointer's click (or double click) on a card, then perhaps Press actions.
+    QTest::addColumn<QString>("pointer"); // "click" or "double click", at the point given
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QStringList>("pressed"); // each card pressed in turn; "wait" waits out the double-click time
+    QTest::addColumn<int>("errors");
+    const QString click = QStringLiteral("click");
+    QTest::newRow("Press on the card just clicked") << click << "GroupBox24" << QStringList{"GroupBox24"} << 1;
+    QTest::newRow("Press on the card whose text was just clicked") << click << "Label12" << QStringList{"GroupBox24"} << 1;
+    QTest::newRow("Press on the card just double-clicked")
+        << QStringLiteral("double click") << "GroupBox24" << QStringList{"GroupBox24"} << 1;
+    QTest::newRow("a second Press after it") << click << "GroupBox24" << QStringList{"GroupBox24", "GroupBox24"} << 2;
+    QTest::newRow("Press on another card") << click << "GroupBox24" << QStringList{"GroupBox21"} << 2;
+    QTest::newRow("Press later") << click << "GroupBox24" << QStringList{"wait", "GroupBox24"} << 2;
+}
+
+void FormTest::aPressRightAfterAPointerClickOnTheSameCardIsThatClick()
+{
+    QFETCH(QString, pointer);
+    QFETCH(QString, clicked);
+    QFETCH(QStringList, pressed);
+    QFETCH(int, errors);
+    const QPoint at = InWindow(clicked, clicked.startsWith(QLatin1String("Label")) ? QPoint(5, 5) : BesideText);
+    if (pointer == QLatin1String("click"))
+        QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseDClick(FForm->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
+    const int doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    for (const QString& card : pressed) {
+        if (card == QLatin1String("wait")) {
+            QTest::qWait(doubleClickTime * 2);
+            continue;
+        }
+        QAccessible::queryAccessibleInterface(Find(card))->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+    }
+    QCOMPARE(Text("Panel2"), QString::number(errors));
 }
 
 QTEST_MAIN(FormTest)
