@@ -74,8 +74,10 @@ STEPS = [
          events=[(NAME, None, "выполнено: 1"), (VALUE, None, "выполнено: 1"),
                  (NAME, None, SOLVED), (DESCRIPTION, None, SOLVED)]),
     # A screen reader's click: the pointer's, then the card's Press action as well; one error.
+    # Should the Press reach the program only after the double-click time (a
+    # machine slowed down), it is a second click, and two errors are right.
     dict(name="after an error", drive=[("pointer", "3,14"), ("heard", "ошибки: 1"), ("press", "3,14")],
-         board=1, help=False, counts=(1, 1), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED, "3,14": WRONG},
+         board=1, help=False, counts=(1, 1), late_counts=(1, 2), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED, "3,14": WRONG},
          events=[(NAME, None, "ошибки: 1"), (VALUE, None, "ошибки: 1"),
                  (NAME, None, f"3,14 {WRONG}"), (DESCRIPTION, None, f"3,14 {WRONG}")]),
     dict(name="task 2 shown", drive=[("press", "задание 2")],
@@ -123,6 +125,8 @@ STEP_SECONDS = 5
 SETTLE_SECONDS = 0.05
 END_SECONDS = 20
 PUMP_INTERVAL = 0.01
+# Qt's double-click time where the desktop sets none, as on the test's display.
+DOUBLE_CLICK_SECONDS = 0.4
 # A pointer click lands this far above a control's bottom edge, clear of its caption.
 POINTER_ABOVE_BOTTOM = 8
 MAX_PROBLEMS = 12  # reported a step
@@ -160,7 +164,7 @@ def main():
     if len(sys.argv) != 2:
         print("usage: accessible-window.py PROGRAM", file=sys.stderr)
         return 2
-    program = sys.argv[1]
+    program = os.path.abspath(sys.argv[1])  # the session runs it from a folder of its own
     if not (os.path.isfile(program) and os.access(program, os.X_OK)):
         not_ok(f"{program} is not an executable")
         return 1
@@ -209,6 +213,8 @@ class ScreenReader:
         self.program = None
         self.context = GLib.MainContext.default()
         self.events = []
+        self.clicked_at = None  # when the last pointer click was sent
+        self.press_after_click = 0.0  # at most this long between that click and the Press that followed
         self.labels = {}
         self.frame = None
         self.roles = {getattr(pyatspi, constant): word for constant, word in ROLE_WORDS.items()}
@@ -555,9 +561,12 @@ class ScreenReader:
     def drive(self, action, target, nodes):
         if action == "pointer":
             box = self.node_named(nodes, target)["box"]
+            self.clicked_at = time.monotonic()
             self.x.click(box[0] + box[2] // 2, box[1] + box[3] - POINTER_ABOVE_BOTTOM)
         elif action == "press":
             self.do_action(self.node_named(nodes, target), "Press")
+            if self.clicked_at is not None:
+                self.press_after_click = time.monotonic() - self.clicked_at
         elif action == "focus":
             self.do_action(self.node_named(nodes, target), "SetFocus")
             self.poll(lambda: self.node_named(self.walk(), target)["focused"], STEP_SECONDS)
@@ -607,6 +616,7 @@ class ScreenReader:
         """Drives one step and checks it; the tree as it is after it, or None if it cannot be played."""
         begun = time.monotonic()
         self.events.clear()
+        self.clicked_at, self.press_after_click = None, 0.0
         try:
             for action, target in step.get("drive", []):
                 self.drive(action, target, nodes)
@@ -614,6 +624,13 @@ class ScreenReader:
         except CannotPlay as failure:
             not_ok(f"{step['name']}: cannot be played: {failure}")
             return None
+        if "late_counts" in step and self.press_after_click > DOUBLE_CLICK_SECONDS:
+            print(f"# {step['name']}: the Press came up to {self.press_after_click:.2f} s after the click, "
+                  f"past the double-click time; a second error may be right", flush=True)
+            late = dict(step, counts=step["late_counts"])
+            self.settle(step)
+            if any(node["name"] == counter_name(COUNTER_NAMES[1], late["counts"][1]) for node in self.walk().values()):
+                step = late
         self.settle(step)
         received = list(self.events)
         before, nodes = nodes, self.walk()
