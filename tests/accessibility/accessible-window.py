@@ -80,6 +80,17 @@ STEPS = [
                  ("object:children-changed:remove", None, f"{TITLE} > help"),
                  ("object:children-changed:add", None, f"{HEADINGS[2]} > 56,1 * 0,001")]),
 ]
+HELP_WORDS = "справка. " + " ".join(HELP_TEXT.split())
+# What a screen reader is told after each drive of a step, with no focus moved:
+# on Qt 6.8 and later as announcements, before as a notification shown anew.
+SAID = {
+    "start": [],
+    "after a match": [["выбрано: 1,2 * 0,1"], ["верно, выполнено: 1"]],
+    "after an error": [["неверно, ошибки: 1"]],
+    "task 2 shown": [["задание 2, выполнено: 0, ошибки: 0"]],
+    "help open": [[], [HELP_WORDS]],
+    "help closed": [["справка закрыта"]],
+}
 TAB_CYCLES = {  # focused names walking Tab from the given step
     "start": ["справка", "задание 1", "задание 2", "задание 3", "выход", "справка"],
     "help open": ["задание 1", "задание 2", "задание 3", "выход", "закрыть", "справка"],
@@ -87,7 +98,7 @@ TAB_CYCLES = {  # focused names walking Tab from the given step
 FOCUSED = "object:state-changed:focused"
 EVENT_KINDS = ["object:state-changed:showing", FOCUSED, "object:property-change:accessible-value",
                "object:property-change:accessible-description", "object:property-change:accessible-name",
-               "object:children-changed", "object:text-changed"]
+               "object:children-changed", "object:text-changed", "object:announcement"]
 BUS_SECONDS = 20
 APPEAR_SECONDS = 30
 FRAMED_SECONDS = 10
@@ -181,6 +192,7 @@ class ScreenReader:
         self.program = None
         self.context = GLib.MainContext.default()
         self.events = []
+        self.said = []
         self.labels = {}
         self.frame = None
         self.roles = {getattr(pyatspi, constant): word for constant, word in ROLE_WORDS.items()}
@@ -218,6 +230,14 @@ class ScreenReader:
             return "?"
 
     def listen(self, event):
+        if event.type == "object:announcement":
+            self.said.append(str(event.any_data))
+        elif event.type.startswith("object:state-changed:showing") and event.detail1:
+            try:
+                if event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                    self.said.append(event.source.name)
+            except Exception:  # gone by the time it is asked
+                pass
         source = self.label(event.source)
         if event.type.startswith("object:children-changed"):
             child = event.any_data if isinstance(event.any_data, Atspi.Accessible) else None
@@ -252,7 +272,9 @@ class ScreenReader:
                            text=asked(lambda: node.queryText().getText(0, -1)), **states_of(node))
         for index in range(node.childCount):
             child = node.getChildAtIndex(index)
-            if child.name:
+            if child.getRole() == pyatspi.ROLE_NOTIFICATION:  # one, whatever it says
+                key = ""
+            elif child.name:
                 key = child.name
             else:  # an unnamed box, by its place in its parent
                 place = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -341,7 +363,8 @@ class ScreenReader:
         """Showing is what the screen shows, each with its role and name, inside the window."""
         problems = []
         expected = self.expected_showing(step)
-        showing = {path for path, node in nodes.items() if node["showing"]}
+        showing = {path for path, node in nodes.items()
+                   if node["showing"] and node["role"] != pyatspi.ROLE_NOTIFICATION}
         for path in sorted(showing - set(expected)):
             problems.append(f"{path} is showing")
         for path in sorted(set(expected) - showing):
@@ -548,10 +571,14 @@ class ScreenReader:
         """Drives one step and checks it; the tree as it is after it, or None if it cannot be played."""
         begun = time.monotonic()
         self.events.clear()
+        self.said.clear()
+        told = []
         try:
-            for action, target in step.get("drive", []):
+            for (action, target), words in zip(step.get("drive", []), SAID[step["name"]]):
                 self.drive(action, target, nodes)
-                self.pump()
+                # Each drive's words are asked for before the next drive changes them.
+                told += words
+                self.poll(lambda: len(self.said) >= len(told), STEP_SECONDS if words else 0)
         except CannotPlay as failure:
             not_ok(f"{step['name']}: cannot be played: {failure}")
             return None
@@ -562,6 +589,8 @@ class ScreenReader:
         origin = self.origin()
         problems = self.check(step, nodes, gone, origin, self.x.grab_screen())
         problems += self.check_events(step, received)
+        if self.said != told:
+            problems.append(f"a screen reader is told {self.said}, not {told}")
         if step["name"] == "task 2 shown":
             problems += self.check_point(nodes, origin)
         summary = (f"{len(nodes)} nodes, all showing, {len(gone)} gone, "
