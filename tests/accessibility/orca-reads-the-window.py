@@ -2,10 +2,13 @@
 """Has Orca read the real window and records what it says: Orca runs with the
 speech server of orca-customizations.py, which writes each utterance to a
 transcript instead of speaking it, in a private desktop of its own
-(desktop.py). Each step presses keys (Orca's flat review on the keypad, Tab,
-Return) or clicks, then compares what Orca said with what it must and must
-not say. Not part of `make test`: it needs the Debian package orca
-(scripts/install-packages orca) and takes about half a minute.
+(desktop.py), beside any screen reader of the user's, which it never stops
+(orca-beside-others.py). The program starts first, as from a desktop's menu
+before the pupil turns Orca on. Each step of the table presses the keys a
+pupil uses (Orca's flat review on the keypad and its click, Tab, Return) or
+clicks, waits until Orca has said what it must, and compares what Orca said
+with what it must say, once, and must not say. Part of `make test` (about
+10 s).
 Usage: tests/accessibility/orca-reads-the-window.py [PROGRAM]   (default build/tarvik)
 """
 
