@@ -15,6 +15,9 @@ ORCA = "/usr/bin/orca"
 loader = importlib.machinery.SourceFileLoader("orca_command", ORCA)
 command = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
 loader.exec_module(command)
+if not all(hasattr(command, name) for name in ("otherOrcas", "setProcessName", "main")):
+    sys.exit(f"orca-beside-others: {ORCA} no longer looks for other Orcas as this expects; "
+             "it cannot be started beside them")
 command.otherOrcas = lambda: []
 command.setProcessName = lambda name: False
 sys.exit(command.main())
