@@ -45,6 +45,20 @@ void ChoosePlatform()
         qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
+// Qt before 6.8 asks the accessibility bus once, at start, whether a screen
+// reader runs, and never again: a program started before the screen reader
+// would stay unknown to it for good. So it joins that bus whenever the bus is
+// there (as GTK programs do); a screen reader started later finds it. Qt 6.8
+// follows the bus's IsEnabled and ScreenReaderEnabled by itself, and stays off
+// it until they turn on.
+void FollowScreenReaders()
+{
+#if defined(Q_OS_UNIX) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (!IsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+#endif
+}
+
 // Qt reads and writes every 8-bit system string as UTF-8 whatever the locale,
 // while Xlib converts the legacy WM_NAME title by the C library's character
 // type, which QApplication sets from the environment. So a character type
@@ -98,6 +112,7 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
     }
     ChoosePlatform();
+    FollowScreenReaders();
     UseUtf8CharacterType();
     const qreal scale = TakeOverShrinkingScale();
     QApplication application(argc, argv); // sets the locale from the environment

@@ -1,11 +1,13 @@
 #include "Unit1.h"
 
 #include "TAccessibleFactory.h"
+#include "TAnnouncer.h"
 #include "TClickFilter.h"
 #include "TColourBox.h"
 #include "TControlSpec.h"
 #include "TCounter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -49,6 +51,13 @@ const QString OwlName = QStringLiteral("сова");
 // synthesiser reads "*" as a star.
 const QLatin1Char TimesSign('*');
 const QString TimesSpoken = QStringLiteral(" умножить на ");
+// What a screen reader says after each click, in place of what the screen
+// shows by colour, by an emptied card or by a new count.
+const QString ChosenWords = QStringLiteral("выбрано: %1");
+const QString RightWords = QStringLiteral("верно, выполнено: %1");
+const QString WrongWords = QStringLiteral("неверно, ошибки: %1");
+const QString TaskWords = QStringLiteral("задание %1, выполнено: %2, ошибки: %3");
+const QString HelpClosedWords = QStringLiteral("справка закрыта");
 
 QString Text(std::string_view text)
 {
@@ -103,14 +112,26 @@ void ShowPanel(QWidget* panel, int width)
     }
 }
 
-// The tag of the card a box or its text label belongs to.
-int CardTag(QWidget* control)
+// The name a screen reader reads for a control.
+QString SpokenName(QWidget* control)
+{
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+    return spoken ? spoken->text(QAccessible::Name) : QString();
+}
+
+// The card a box or its text label belongs to.
+TColourBox* CardBox(QWidget* control)
 {
     auto* box = qobject_cast<TColourBox*>(control);
     if (!box)
         box = qobject_cast<TColourBox*>(control->parentWidget());
     Q_ASSERT(box && box->Tag() != 0);
-    return box->Tag();
+    return box;
+}
+
+int CardTag(QWidget* control)
+{
+    return CardBox(control)->Tag();
 }
 
 // The fit on the screen that holds the window's place, or else the main one,
@@ -169,6 +190,7 @@ TForm1::TForm1(qreal scale)
     }
     Control<QLabel>("Image11")->setAccessibleName(OwlName);
     FHelp = Control<QGroupBox>(HelpBoxName);
+    FAnnouncer = new TAnnouncer(this);
 
     FormCreate();
 }
@@ -432,27 +454,36 @@ void TForm1::BitBtn6Click()
 
 void TForm1::ExpressionCardClick(QWidget* sender)
 {
-    FState.SelectExpression(CardTag(sender));
+    const int tag = CardTag(sender);
+    FState.SelectExpression(tag);
+    if (FState.SelectedTag() == tag)
+        FAnnouncer->Announce(ChosenWords.arg(SpokenName(CardBox(sender))));
 }
 
 void TForm1::AnswerCardClick(QWidget* sender)
 {
-    if (FState.TryAnswer(CardTag(sender)) == TAnswerOutcome::OutOfPlay)
+    const TAnswerOutcome outcome = FState.TryAnswer(CardTag(sender));
+    if (outcome == TAnswerOutcome::OutOfPlay)
         return;
     ShowBoard();
     ShowCounters();
+    FAnnouncer->Announce(outcome == TAnswerOutcome::Right ? RightWords.arg(FState.DoneCount())
+                                                          : WrongWords.arg(FState.ErrorCount()));
 }
 
 void TForm1::TaskStart(int task)
 {
-    const TScreenChange change(this);
-    for (int other = 1; other <= TaskCount; ++other) {
-        QGroupBox* panel = FBoards[static_cast<std::size_t>(other - 1)].Panel;
-        ShowPanel(panel, other == task ? FTaskPanelWidth : 0);
+    {
+        const TScreenChange change(this);
+        for (int other = 1; other <= TaskCount; ++other) {
+            QGroupBox* panel = FBoards[static_cast<std::size_t>(other - 1)].Panel;
+            ShowPanel(panel, other == task ? FTaskPanelWidth : 0);
+        }
+        FState.StartTask(task);
+        ShowBoard();
+        ShowCounters();
     }
-    FState.StartTask(task);
-    ShowBoard();
-    ShowCounters();
+    FAnnouncer->Announce(TaskWords.arg(task).arg(FState.DoneCount()).arg(FState.ErrorCount()));
 }
 
 void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool sizeToText)
@@ -500,6 +531,20 @@ void TForm1::ShowHelpState()
                 control->resize(control->sizeHint());
         }
     }
-    const TScreenChange change(this); // the help box and the cards it lies over
-    ShowPanel(FHelp, FState.HelpVisible() ? FOverlayWidth : 0);
+    {
+        const TScreenChange change(this); // the help box and the cards it lies over
+        ShowPanel(FHelp, FState.HelpVisible() ? FOverlayWidth : 0);
+    }
+    FAnnouncer->Announce(FState.HelpVisible() ? HelpWords() : HelpClosedWords);
+}
+
+// The help as a screen reader says it on opening: its title, then its text.
+QString TForm1::HelpWords() const
+{
+    QStringList words;
+    for (const QLabel* label : FHelp->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!label->text().isEmpty())
+            words.append(label->text().simplified());
+    }
+    return words.join(QStringLiteral(". "));
 }

@@ -13,6 +13,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class TAnnouncer;
 class TClickFilter;
 class TColourBox;
 class TCounter;
@@ -75,6 +76,7 @@ private:
     void ShowBoard();
     void ShowCounters();
     void ShowHelpState();
+    QString HelpWords() const;
 
     TColourScheme FScheme;
     TScreenFit FFit;
@@ -87,6 +89,7 @@ private:
     TCounter* FDoneCounter = nullptr;
     TCounter* FErrorCounter = nullptr;
     QGroupBox* FHelp = nullptr;
+    TAnnouncer* FAnnouncer = nullptr;
     bool FActivated = false;
     bool FPlacedByItsFrame = false;
 };

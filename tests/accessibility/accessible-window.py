@@ -110,6 +110,22 @@ STEPS = [
                  ("object:children-changed:add", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
                  ("object:state-changed:focused", 1, "справка")]),
 ]
+HELP_WORDS = "справка. " + " ".join(HELP_TEXT.split())
+# What a screen reader is told after each drive of a step, with no focus moved:
+# on Qt 6.8 and later as announcements, before as a notification shown anew.
+SAID = {
+    "start": [],
+    "after a match": [[f"выбрано: {spoken('1,2 * 0,1')}"], ["верно, выполнено: 1"]],
+    # The Press is the click again: nothing new is said.
+    "after an error": [["неверно, ошибки: 1"], [], []],
+    "task 2 shown": [["задание 2, выполнено: 0, ошибки: 0"]],
+    "help open": [[], [HELP_WORDS]],
+    "help closed by Esc": [[], ["справка закрыта"]],
+    "help clicked open": [[HELP_WORDS]],
+    "help closed": [["справка закрыта"]],
+}
+# Said besides where a step's late Press is a second click.
+LATE_SAID = {"after an error": ["неверно, ошибки: 2"]}
 TAB_CYCLES = {  # focused names walking Tab from the given step
     "start": ["справка", "задание 1", "задание 2", "задание 3", "выход", "справка"],
     "help open": ["справка", "задание 1", "задание 2", "задание 3", "выход", "закрыть"],
@@ -117,7 +133,7 @@ TAB_CYCLES = {  # focused names walking Tab from the given step
 FOCUSED = "object:state-changed:focused"
 EVENT_KINDS = ["object:state-changed:showing", FOCUSED, "object:property-change:accessible-value",
                "object:property-change:accessible-description", "object:property-change:accessible-name",
-               "object:children-changed", "object:text-changed"]
+               "object:children-changed", "object:text-changed", "object:announcement"]
 BUS_SECONDS = 20
 APPEAR_SECONDS = 30
 FRAMED_SECONDS = 10
@@ -215,6 +231,7 @@ class ScreenReader:
         self.events = []
         self.clicked_at = None  # when the last pointer click was sent
         self.press_after_click = 0.0  # at most this long between that click and the Press that followed
+        self.said = []
         self.labels = {}
         self.frame = None
         self.roles = {getattr(pyatspi, constant): word for constant, word in ROLE_WORDS.items()}
@@ -252,6 +269,14 @@ class ScreenReader:
             return "?"
 
     def listen(self, event):
+        if event.type == "object:announcement":
+            self.said.append(str(event.any_data))
+        elif event.type.startswith("object:state-changed:showing") and event.detail1:
+            try:
+                if event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                    self.said.append(event.source.name)
+            except Exception:  # gone by the time it is asked
+                pass
         source = self.label(event.source)
         if event.type.startswith("object:children-changed"):
             child = event.any_data if isinstance(event.any_data, Atspi.Accessible) else None
@@ -286,7 +311,9 @@ class ScreenReader:
                            text=asked(lambda: node.queryText().getText(0, -1)), **states_of(node))
         for index in range(node.childCount):
             child = node.getChildAtIndex(index)
-            if child.name:
+            if child.getRole() == pyatspi.ROLE_NOTIFICATION:  # one, whatever it says
+                key = ""
+            elif child.name:
                 key = child.name
             else:  # an unnamed box, by its place in its parent
                 place = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -396,7 +423,8 @@ class ScreenReader:
         """Showing is what the screen shows, each with its role and name, inside the window."""
         problems = []
         expected = self.expected_showing(step)
-        showing = {path for path, node in nodes.items() if node["showing"]}
+        showing = {path for path, node in nodes.items()
+                   if node["showing"] and node["role"] != pyatspi.ROLE_NOTIFICATION}
         for path in sorted(showing - set(expected)):
             problems.append(f"{path} is showing")
         for path in sorted(set(expected) - showing):
@@ -617,10 +645,14 @@ class ScreenReader:
         begun = time.monotonic()
         self.events.clear()
         self.clicked_at, self.press_after_click = None, 0.0
+        self.said.clear()
+        told = []
         try:
-            for action, target in step.get("drive", []):
+            for (action, target), words in zip(step.get("drive", []), SAID[step["name"]], strict=True):
                 self.drive(action, target, nodes)
-                self.pump()
+                # Each drive's words are asked for before the next drive changes them.
+                told += words
+                self.poll(lambda: len(self.said) >= len(told), STEP_SECONDS if words else 0)
         except CannotPlay as failure:
             not_ok(f"{step['name']}: cannot be played: {failure}")
             return None
@@ -631,6 +663,7 @@ class ScreenReader:
             self.settle(step)
             if any(node["name"] == counter_name(COUNTER_NAMES[1], late["counts"][1]) for node in self.walk().values()):
                 step = late
+                told += LATE_SAID[step["name"]]
         self.settle(step)
         received = list(self.events)
         before, nodes = nodes, self.walk()
@@ -640,6 +673,8 @@ class ScreenReader:
         origin = self.origin()
         problems = self.check(step, nodes, gone, origin, self.x.grab_screen())
         problems += self.check_events(step, received)
+        if self.said != told:
+            problems.append(f"a screen reader is told {self.said}, not {told}")
         if step["name"] == "task 2 shown":
             problems += self.check_point(nodes, origin)
         summary = (f"{len(nodes)} nodes, all showing, {len(gone)} gone, "

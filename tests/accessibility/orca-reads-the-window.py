@@ -2,14 +2,18 @@
 """Has Orca read the real window and records what it says: Orca runs with the
 speech server of orca-customizations.py, which writes each utterance to a
 transcript instead of speaking it, in a private desktop of its own
-(desktop.py). Each step presses keys (Orca's flat review on the keypad, Tab,
-Return) or clicks, then compares what Orca said with what it must and must
-not say. Not part of `make test`: it needs the Debian package orca
-(scripts/install-packages orca) and takes about half a minute.
+(desktop.py), beside any screen reader of the user's, which it never stops
+(orca-beside-others.py). The program starts first, as from a desktop's menu
+before the pupil turns Orca on. Each step of the table presses the keys a
+pupil uses (Orca's flat review on the keypad and its click, Tab, Return) or
+clicks, waits until Orca has said what it must, and compares what Orca said
+with what it must say, once, and must not say. Part of `make test` (about
+10 s).
 Usage: tests/accessibility/orca-reads-the-window.py [PROGRAM]   (default build/tarvik)
 """
 
 import os
+import re
 import shutil
 import sys
 import time
@@ -21,8 +25,17 @@ from desktop import TITLE, StepFailed, cell_box  # noqa: E402
 
 SCREEN = (1280, 800)
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ORCA = os.path.join(HERE, "orca-beside-others.py")
 START_SECONDS = 30
-KEY_SECONDS = 0.6  # Orca's time to speak after a key or a click
+STEP_SECONDS = 8  # the longest a step may take to be heard: Orca's own click takes seconds
+SETTLE_SECONDS = 0.4  # after the last phrase looked for, for anything said twice or wrongly
+KEY_SECONDS = 0.15  # between the keys of one step
+
+
+def button(name):
+    """What Orca says of a focused button: its name and role, "push button"
+    before Orca 44 and "button" from then on."""
+    return re.compile(re.escape(name) + " (push )?button")
 
 
 def cell(column, row):
@@ -31,23 +44,34 @@ def cell(column, row):
     return x + w // 2, y + h // 2
 
 
-# (what the step does, keys or clicks, what Orca must say, what it must not say);
-# a phrase starting with "=" is a whole utterance, any other a part of one.
-# Orca's own click takes seconds to come through, so the step waits for it.
+# (what the step does, keys or clicks, what Orca must say, each once, what it
+# must not say); a phrase is a part of an utterance, or a pattern one matches.
+# The program starts before Orca, as from a desktop's menu before the pupil
+# turns the screen reader on.
+CAPTION = "Умножение десятичных дробей (задание {})"
 STEPS = [
-    ("the window comes up", [], [f"{TITLE} frame", "1,2 * 0,1 push button"], []),
-    ("flat review reads the top line of the shown board", ["Insert+KP_Home"],
-     ["1,2 * 0,1 31,4 * 0,1 0,1 * 0,1"], ["2,4 * 0,1", "1,2 * 0,2"]),
-    ("a flat-review click on the first card selects it", ["KP_Divide", ("wait", 4)], [], []),
-    ("a click on its answer matches", [("click", cell(3, 3))], [], []),
-    ("the next lines read the side panel and the second row", ["KP_Prior", "KP_Prior", "KP_Prior", "KP_Prior"],
-     ["справка", "120,6 * 0,1 0,4 * 0,1", "выполнено", "1"], ["56,1 * 0,001"]),
-    ("Tab reaches the help button", ["Tab"], ["справка push button"], []),
-    ("Return opens the help; flat review reads it, and the count", ["Return", "Insert+KP_Home"] + ["KP_Prior"] * 6,
-     ["При выполнении работы", "выполнено", "=1"], ["120,6 * 0,1"]),
-    ("Tab reaches the task 2 button, Return starts task 2", ["Tab", "Tab", "Return"], ["задание 2 push button"], []),
-    ("flat review reads task 2's board only", ["Insert+KP_Home"], ["2,4 * 0,1 4,8 *0,01 7,5 * 0,01"],
-     ["1,2 * 0,1"]),
+    ("Orca, started after the program, finds its window", [], [f"{TITLE} frame"], []),
+    ("flat review reads the board's caption, then the board's top line, the sign said as a word",
+     ["Insert+KP_Home", "KP_Page_Up"],
+     [CAPTION.format(1), "1,2 умножить на 0,1 31,4 умножить на 0,1 0,1 умножить на 0,1"], ["*", "2,4 умножить"]),
+    ("a flat-review click on the first card selects it, and says so", ["KP_Divide"],
+     ["выбрано: 1,2 умножить на 0,1"], []),
+    ("a click on its answer matches, and says the count", [("click", cell(3, 3))], ["верно, выполнено: 1"],
+     ["ошибки"]),
+    ("a click on a wrong answer says so, and the count", [("click", cell(4, 3))], ["неверно, ошибки: 1"],
+     ["выполнено"]),
+    ("Tab reaches the help button", ["Tab"], [button("справка")], []),
+    ("Return opens the help, says its text and takes the focus to its close button", ["Return"],
+     ["При выполнении работы", button("закрыть")], []),
+    ("Esc closes the help, says so, and the focus is back on the help button", ["Escape"],
+     ["справка закрыта", button("справка")], []),
+    ("Tab reaches the task 2 button, Return starts task 2 with the counts back at 0", ["Tab", "Tab", "Return"],
+     [button("задание 2"), "задание 2, выполнено: 0, ошибки: 0"], []),
+    ("flat review reads task 2's caption and board only", ["Insert+KP_Home", "KP_Page_Up"],
+     [CAPTION.format(2), "2,4 умножить на 0,1 4,8 умножить на 0,01 7,5 умножить на 0,01"], ["1,2 умножить"]),
+    ("the help opened again by the keys, its close button closes it, and says so",
+     ["Shift_L+Tab", "Shift_L+Tab", "Return", "Return"],
+     ["При выполнении работы", button("закрыть"), "справка закрыта"], []),
 ]
 
 
@@ -78,43 +102,61 @@ def read_aloud(session, program):
     open(transcript, "w").close()
     failures = 0
     session.spawn([LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher.log", session.env())
-    time.sleep(0.5)
-    debug = ["--debug-file", os.environ["TARVIK_ORCA_DEBUG"]] if "TARVIK_ORCA_DEBUG" in os.environ else []
-    session.spawn(["orca", "--replace", "-u", prefs, "-d", "braille"] + debug, "orca.log",
-                  dict(session.env(), TARVIK_ORCA_TRANSCRIPT=transcript))
-    said = Transcript(transcript)
-    if not said.wait_for("Screen reader on", START_SECONDS):
-        print(f"not ok - Orca did not start within {START_SECONDS} s: {desktop.tail(session.log('orca.log'))}")
+    if not desktop.poll(lambda: bus_has(session, "org.a11y.Bus"), START_SECONDS):
+        print(f"not ok - the accessibility bus did not start: {desktop.tail(session.log('at-spi-bus-launcher.log'))}")
         return 1
-    session.spawn([program], "program.log", dict(session.env(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    said.wait_for("push button", START_SECONDS)
-    window = session.x.shown_window(TITLE)
+    session.spawn([program], "program.log", session.env())
+    window = desktop.poll(lambda: session.x.shown_window(TITLE), START_SECONDS)
     if window is None:
         print(f"not ok - the program showed no window: {desktop.tail(session.log('program.log'))}")
         return 1
+    debug = ["--debug-file", os.environ["TARVIK_ORCA_DEBUG"]] if "TARVIK_ORCA_DEBUG" in os.environ else []
+    session.spawn([ORCA, "-u", prefs, "-d", "braille"] + debug, "orca.log",
+                  dict(session.env(), TARVIK_ORCA_TRANSCRIPT=transcript))
+    said = Transcript(transcript)
+    if not said.wait_for(["Screen reader on"], START_SECONDS):
+        print(f"not ok - Orca did not start within {START_SECONDS} s: {desktop.tail(session.log('orca.log'))}")
+        return 1
     origin = session.x.geometry(window)[:2]
     for name, actions, must, must_not in STEPS:
+        began = time.monotonic()
         for action in actions:
-            if isinstance(action, tuple) and action[0] == "wait":
-                time.sleep(action[1])
-            elif isinstance(action, tuple):
+            if isinstance(action, tuple):
                 x, y = action[1]
                 session.x.click(origin[0] + x, origin[1] + y)
             else:
                 session.x.key(action)
             time.sleep(KEY_SECONDS)
-        time.sleep(KEY_SECONDS)
+        said.wait_for(must, STEP_SECONDS)
+        time.sleep(SETTLE_SECONDS)
         words = said.new()
-        missing = [phrase for phrase in must
-                   if not any(line == phrase[1:] if phrase.startswith("=") else phrase in line for line in words)]
+        seconds = time.monotonic() - began
+        counts = {phrase: sum(1 for line in words if heard(phrase, line)) for phrase in must}
+        missing = [phrase for phrase, count in counts.items() if count == 0]
+        twice = [phrase for phrase, count in counts.items() if count > 1]
         wrong = [phrase for phrase in must_not if any(phrase in line for line in words)]
-        heard = " | ".join(words) or "(nothing)"
-        if missing or wrong:
+        said_all = " | ".join(words) or "(nothing)"
+        missing, twice = ([getattr(phrase, "pattern", phrase) for phrase in found] for found in (missing, twice))
+        if missing or twice or wrong:
             failures += 1
-            print(f"not ok - {name}: Orca said: {heard}; missing {missing}, should not say {wrong}")
+            print(f"not ok - {name} ({seconds:.1f} s): Orca said: {said_all}; missing {missing}, "
+                  f"said more than once {twice}, should not say {wrong}")
         else:
-            print(f"ok - {name}: Orca said: {heard}")
+            print(f"ok - {name} ({seconds:.1f} s): Orca said: {said_all}")
     return 1 if failures else 0
+
+
+def heard(phrase, line):
+    return phrase.search(line) is not None if isinstance(phrase, re.Pattern) else phrase in line
+
+
+def bus_has(session, name):
+    import subprocess
+
+    reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                            "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
+                           env=session.env(), capture_output=True, text=True)
+    return "boolean true" in reply.stdout
 
 
 class Transcript:
@@ -133,13 +175,17 @@ class Transcript:
         fresh, self.seen = lines[self.seen:], len(lines)
         return [line for line in fresh if line.strip()]
 
-    def wait_for(self, phrase, seconds):
+    def wait_for(self, phrases, seconds):
+        """Whether each phrase has been said since what new() last returned,
+        within the time."""
         until = time.monotonic() + seconds
-        while time.monotonic() < until:
-            if any(phrase in line for line in self.lines()):
+        while True:
+            fresh = self.lines()[self.seen:]
+            if all(any(heard(phrase, line) for line in fresh) for phrase in phrases):
                 return True
-            time.sleep(0.1)
-        return False
+            if time.monotonic() >= until:
+                return False
+            time.sleep(0.05)
 
 
 if __name__ == "__main__":

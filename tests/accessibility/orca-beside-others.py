@@ -1,0 +1,23 @@
+#!/usr/bin/python3
+"""Starts Orca as its own command does, with the same arguments, as one screen
+reader among others: it neither stops another Orca of the user nor refuses to
+start beside one. The command finds other Orcas by the process name "orca"
+(for --replace, and to refuse a second), which this one leaves alone and does
+not take.
+Usage: orca-beside-others.py ORCA-ARGUMENTS..."""
+
+import importlib.machinery
+import importlib.util
+import sys
+
+ORCA = "/usr/bin/orca"
+
+loader = importlib.machinery.SourceFileLoader("orca_command", ORCA)
+command = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+loader.exec_module(command)
+if not all(hasattr(command, name) for name in ("otherOrcas", "setProcessName", "main")):
+    sys.exit(f"orca-beside-others: {ORCA} no longer looks for other Orcas as this expects; "
+             "it cannot be started beside them")
+command.otherOrcas = lambda: []
+command.setProcessName = lambda name: False
+sys.exit(command.main())
