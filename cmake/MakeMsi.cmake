@@ -3,6 +3,9 @@
 # GUID is derived from its path, so it stays the same from build to build.
 # Usage: cmake -DSTAGE=dir -DMSI=file -DTEMPLATE=file -DICON=file -DVERSION=x.y.z -DVENDOR=name -P MakeMsi.cmake
 set(namespace 8a3f2b6c-4d1e-4f7a-9b2c-5e6d7f8a9b0c)
+# The same for every version and build: it tells Windows Installer which
+# installed products this MSI replaces.
+set(UPGRADE_CODE 6f0d4c1e-3b57-4a7e-9d1b-2f64a3c8b901)
 
 function(add_folder relative indent)
     set(here "${STAGE}")
@@ -45,6 +48,13 @@ get_filename_component(out "${MSI}" DIRECTORY)
 set(wxs "${out}/${wxs}.wxs")
 # wixl reads sources relative to its working folder only: the staged one.
 file(RELATIVE_PATH ICON "${STAGE}" "${ICON}")
+# The upgrade table's bound: Windows Installer compares the first three fields.
+string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$" matched "${VERSION}")
+if(NOT matched)
+    message(FATAL_ERROR "The MSI's version ${VERSION} is not major.minor.build")
+endif()
+math(EXPR next_build "${CMAKE_MATCH_3} + 1")
+set(NEXT_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${next_build}")
 configure_file("${TEMPLATE}" "${wxs}" @ONLY)
 find_program(WIXL wixl)
 if(NOT WIXL)

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the MSI silently into a fresh scratch Wine prefix, as a school's
 # deployment would, checks what it put where, runs the installed program's
-# check, replaces it silently by the next version's MSI, removes that, and
-# checks that nothing of the program is left.
-# Usage: msi-install.sh WINE-RUN MSI NEXT-VERSION-MSI CHECK-COMMAND...
+# check, replaces it silently by a rebuild of the same version and then by
+# the next version's MSI, each leaving one entry, refuses the older one
+# back, removes the program, and checks that nothing of it is left. First it
+# checks that a prefix set to Windows 7 refuses the install.
+# Usage: msi-install.sh WINE-RUN MSI REBUILT-MSI NEXT-VERSION-MSI CHECK-COMMAND...
 #   CHECK-COMMAND is run with the installed tarvik.exe as its last argument
 #   and WINEPREFIX set; it must pass.
 set -euo pipefail
 
-wine_run=$1 msi=$2 next_msi=$3
-shift 3
+wine_run=$1 msi=$2 rebuilt_msi=$3 next_msi=$4
+shift 4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -32,10 +34,17 @@ packed() {
 }
 property() { msiinfo export "$1" Property | awk -v name="$2" -F'\t' '$1 == name { print $2 }' | tr -d '\r'; }
 product=$(property "$msi" ProductCode) upgrade=$(property "$msi" UpgradeCode) version=$(property "$msi" ProductVersion)
+rebuilt_product=$(property "$rebuilt_msi" ProductCode)
 next_product=$(property "$next_msi" ProductCode) next_version=$(property "$next_msi" ProductVersion)
+[[ $rebuilt_product != "$product" ]] || not_ok "the rebuilt MSI has the same product code $product"
 ours="tarvik|${upgrade//[\{\}]/}|$(packed "$upgrade")"
-for code in "$product" "$next_product"; do ours+="|${code//[\{\}]/}|$(packed "$code")"; done
+for code in "$product" "$rebuilt_product" "$next_product"; do ours+="|${code//[\{\}]/}|$(packed "$code")"; done
 msiexec() { "$wine_run" session "$prefix" sh -c '"$TARVIK_WINE" msiexec "$@"' sh "$@"; }
+# msiexec /i MSI /qn with a log; the status is in $status.
+install() {
+    status=0
+    msiexec /i "$(windows_path "$1")" /qn /l*v "$(windows_path "$scratch/install.log")" || status=$?
+}
 uninstall_entry() {
     awk -v key="[Software\\\\\\\\Microsoft\\\\\\\\Windows\\\\\\\\CurrentVersion\\\\\\\\Uninstall\\\\\\\\$1]" \
         'index($0, key) == 1 { on = 1; next } /^\[/ { on = 0 } on' "$prefix/system.reg"
@@ -44,13 +53,40 @@ uninstall_entry() {
 registry_keys() { cat "$prefix/system.reg" "$prefix/user.reg" | grep -o '^\[[^]]*\]' | sort; }
 files() { (cd "$prefix/drive_c" && find . -type f | sort); }
 windows_path() { echo "Z:${1//\//\\}"; }
+tarvik_entries() {
+    awk '/^\[/ { uninstall = index($0, "\\\\Uninstall\\\\") > 0 } uninstall && /^"DisplayName"="TARVIK"$/' \
+        "$prefix/system.reg" | wc -l
+}
+# Exactly one Add/Remove Programs entry named TARVIK: PRODUCT's, of VERSION.
+only_entry() {
+    local entries
+    entries=$(tarvik_entries)
+    [[ $entries -eq 1 && $(uninstall_entry "$1") == *"\"DisplayVersion\"=\"$2\""* ]]
+}
+launch_condition() { msiinfo export "$msi" LaunchCondition | tr -d '\r' | awk -F'\t' -v text="$1" '$2 == text { print $1 }'; }
+
+# Wine leaves the message of a failed launch condition out of a silent
+# install's log (Windows writes it there): the refusal is read off the exit
+# code, the log's failed LaunchConditions action and the MSI's own condition.
+old_windows_message="TARVIK needs Windows 10 (version 1607 or later) or Windows 11."
+real_prefix=$prefix prefix=$scratch/windows7
+"$wine_run" init "$prefix"
+"$wine_run" session "$prefix" sh -c '"$TARVIK_WINE" winecfg /v win7'
+install "$msi"
+if [[ $status -ne 0 && -n $(launch_condition "$old_windows_message") ]] \
+   && grep -q 'LaunchConditions. Return value 0' "$scratch/install.log" \
+   && [[ ! -e "$prefix/drive_c/Program Files/TARVIK" && $(tarvik_entries) -eq 0 ]]; then
+    ok "Windows 7 refuses the install ($status): \"$old_windows_message\""
+else
+    not_ok "on Windows 7 the install ended with $status, condition \"$(launch_condition "$old_windows_message")\""
+fi
+prefix=$real_prefix
 
 "$wine_run" init "$prefix"
 registry_keys >"$scratch/keys-before"
 files >"$scratch/files-before"
 
-status=0
-msiexec /i "$(windows_path "$msi")" /qn || status=$?
+install "$msi"
 [[ $status -eq 0 ]] && ok "msiexec /i /qn installs" || not_ok "msiexec /i /qn ended with $status"
 
 install_dir="$prefix/drive_c/Program Files/TARVIK"
@@ -76,16 +112,26 @@ status=0
 WINEPREFIX=$prefix "$@" "$install_dir/tarvik.exe" || status=$?
 [[ $status -eq 0 ]] && ok "the installed program passes its check" || not_ok "the installed program failed its check ($status)"
 
-# The next version replaces this one: one entry left, of the new version.
-status=0
-msiexec /i "$(windows_path "$next_msi")" /qn || status=$?
-[[ $status -eq 0 ]] && ok "the next version's msiexec /i /qn installs" || not_ok "the next version's msiexec /i /qn ended with $status"
-entries=$(awk '/^\[/ { uninstall = index($0, "\\\\Uninstall\\\\") > 0 } uninstall && /^"DisplayName"="TARVIK"$/' \
-    "$prefix/system.reg" | wc -l)
-if [[ $entries -eq 1 && -z $(uninstall_entry "$product") && $(uninstall_entry "$next_product") == *"\"DisplayVersion\"=\"$next_version\""* ]]; then
+# A rebuild of the same version replaces this one, and the next version the
+# rebuild: one entry each time. The older one is then refused.
+install "$rebuilt_msi"
+if [[ $status -eq 0 ]] && only_entry "$rebuilt_product" "$version" && [[ -z $(uninstall_entry "$product") ]]; then
+    ok "a rebuilt MSI of $version replaced the first: one Add/Remove Programs entry"
+else
+    not_ok "after a rebuilt MSI of $version (status $status): $(tarvik_entries) entries named TARVIK"
+fi
+install "$next_msi"
+if [[ $status -eq 0 ]] && only_entry "$next_product" "$next_version" && [[ -z $(uninstall_entry "$rebuilt_product") ]]; then
     ok "version $next_version replaced $version: one Add/Remove Programs entry"
 else
-    not_ok "after the upgrade to $next_version: $entries entries named TARVIK"
+    not_ok "after the upgrade to $next_version (status $status): $(tarvik_entries) entries named TARVIK"
+fi
+install "$msi"
+if [[ $status -ne 0 ]] && only_entry "$next_product" "$next_version" \
+   && [[ -n $(launch_condition "A newer version of TARVIK is already installed.") ]]; then
+    ok "version $version is refused over $next_version ($status)"
+else
+    not_ok "version $version over $next_version: status $status, $(tarvik_entries) entries named TARVIK"
 fi
 
 status=0
