@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QWidget>
+
+#include <array>
 
 // Says what a click or a key has done (a card chosen, an answer right or
 // wrong, a task started, the help opened or closed) to a screen reader,
 // without moving the focus and without anything changing on the screen. Qt
 // from 6.8 on sends it as an announcement; before that, a notification that
-// takes up no room and paints nothing is shown again with the new words, which
-// a screen reader presents at once.
-class TAnnouncer : public QWidget {
+// takes up no room and paints nothing is shown with the new words, which a
+// screen reader presents at once.
+class TAnnouncer : public QObject {
     Q_OBJECT
 
 public:
@@ -17,4 +20,14 @@ public:
 
     // Nothing is made or sent while no screen reader listens.
     void Announce(const QString& message);
+
+private:
+    QWidget* FWindow;
+    // A screen reader reads a notification's words when it comes to the event,
+    // which may be after the next announcement: each announcement takes the
+    // next of a few notifications, so that words still to be read stay as
+    // they were. One of them at most is shown.
+    static constexpr std::size_t NotificationCount = 4;
+    std::array<QWidget*, NotificationCount> FNotifications {};
+    std::size_t FNext = 0;
 };

@@ -50,7 +50,9 @@ def cell(column, row):
 # turns the screen reader on.
 CAPTION = "Умножение десятичных дробей (задание {})"
 STEPS = [
-    ("Orca, started after the program, finds its window", [], [f"{TITLE} frame"], []),
+    # Orca's first words run on to the card it starts on; the next step waits for them.
+    ("Orca, started after the program, finds its window", [],
+     [f"{TITLE} frame", button("1,2 умножить на 0,1")], []),
     ("flat review reads the board's caption, then the board's top line, the sign said as a word",
      ["Insert+KP_Home", "KP_Page_Up"],
      [CAPTION.format(1), "1,2 умножить на 0,1 31,4 умножить на 0,1 0,1 умножить на 0,1"], ["*", "2,4 умножить"]),
@@ -69,6 +71,8 @@ STEPS = [
      [button("задание 2"), "задание 2, выполнено: 0, ошибки: 0"], []),
     ("flat review reads task 2's caption and board only", ["Insert+KP_Home", "KP_Page_Up"],
      [CAPTION.format(2), "2,4 умножить на 0,1 4,8 умножить на 0,01 7,5 умножить на 0,01"], ["1,2 умножить"]),
+    # Return twice in quick succession: the help's words are said, though the
+    # closing comes before a screen reader has read them.
     ("the help opened again by the keys, its close button closes it, and says so",
      ["Shift_L+Tab", "Shift_L+Tab", "Return", "Return"],
      ["При выполнении работы", button("закрыть"), "справка закрыта"], []),
