@@ -72,10 +72,11 @@ STEPS = [
     ("flat review reads task 2's caption and board only", ["Insert+KP_Home", "KP_Page_Up"],
      [CAPTION.format(2), "2,4 умножить на 0,1 4,8 умножить на 0,01 7,5 умножить на 0,01"], ["1,2 умножить"]),
     # Return twice in quick succession: the help's words are said, though the
-    # closing comes before a screen reader has read them.
+    # closing comes before a screen reader has read them (the focus on its
+    # close button may pass too soon to be spoken).
     ("the help opened again by the keys, its close button closes it, and says so",
      ["Shift_L+Tab", "Shift_L+Tab", "Return", "Return"],
-     ["При выполнении работы", button("закрыть"), "справка закрыта"], []),
+     ["При выполнении работы", "справка закрыта"], []),
 ]
 
 
