@@ -1,14 +1,14 @@
 #!/usr/bin/python3
-"""Has Orca read the real window and records what it says: Orca runs with the
-speech server of orca-customizations.py, which writes each utterance to a
-transcript instead of speaking it, in a private desktop of its own
-(desktop.py), beside any screen reader of the user's, which it never stops
-(orca-beside-others.py). The program starts first, as from a desktop's menu
-before the pupil turns Orca on. Each step of the table presses the keys a
-pupil uses (Orca's flat review on the keypad and its click, Tab, Return) or
-clicks, waits until Orca has said what it must, and compares what Orca said
-with what it must say, once, and must not say. Part of `make test` (about
-10 s).
+"""Has Orca read the real window and records what it says: Orca speaks through
+speech-dispatcher, its own speech server, to a daemon of the test's own whose
+output module writes each utterance to a transcript instead of sounding it,
+in a private desktop of its own (desktop.py), beside any screen reader of the
+user's, which it never stops (orca-beside-others.py). The program starts
+first, as from a desktop's menu before the pupil turns Orca on. Each step of
+the table presses the keys a pupil uses (Orca's flat review on the keypad and
+its click, Tab, Return) or clicks, waits until Orca has said what it must, and
+compares what Orca said with what it must say, once, and must not say. Part
+of `make test` (about 15 s).
 Usage: tests/accessibility/orca-reads-the-window.py [PROGRAM]   (default build/tarvik)
 """
 
@@ -26,6 +26,31 @@ from desktop import TITLE, StepFailed, cell_box  # noqa: E402
 SCREEN = (1280, 800)
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 ORCA = os.path.join(HERE, "orca-beside-others.py")
+SPEECH_DISPATCHER = "speech-dispatcher"
+# The daemon of the session: its own configuration and socket, never stopping
+# for want of clients. It is given no symbol tables, so the transcript holds
+# Orca's own words; libao opens no sound device until something plays, and
+# nothing does.
+SPEECHD_CONF = """\
+AddModule "transcript" "sd_generic" "transcript.conf"
+DefaultModule "transcript"
+AudioOutputMethod "libao"
+LogLevel 3
+"""
+# The generic module puts the text into the command single-quoted, each quote
+# in it as '\'', so nothing in it is run. Every language it knows is UTF-8,
+# as any other would be recoded to Latin-1, Cyrillic lost: Orca names the
+# language by the locale, C.UTF-8 as "c" (speech-dispatcher lowercases it) on
+# Debian 13 and as "en" on Debian 12, a Russian desktop's as "ru".
+TRANSCRIPT_MODULE = """\
+GenericExecuteSynth "printf '%s\\\\n' '$DATA' >> \\"$TARVIK_ORCA_TRANSCRIPT\\""
+GenericMaxChunkLength 100000
+GenericLanguage "c" "c" "utf-8"
+GenericLanguage "en" "english" "utf-8"
+GenericLanguage "ru" "russian" "utf-8"
+AddVoice "en" "MALE1" "transcript"
+AddVoice "ru" "MALE1" "transcript"
+"""
 START_SECONDS = 30
 STEP_SECONDS = 8  # the longest a step may take to be heard: Orca's own click takes seconds
 SETTLE_SECONDS = 0.4  # after the last phrase looked for, for anything said twice or wrongly
@@ -46,6 +71,8 @@ def cell(column, row):
 
 # (what the step does, keys or clicks, what Orca must say, each once, what it
 # must not say); a phrase is a part of an utterance, or a pattern one matches.
+# A step ends where a pupil waits to hear: speech that a key cuts short is
+# never heard.
 # The program starts before Orca, as from a desktop's menu before the pupil
 # turns the screen reader on.
 CAPTION = "Умножение десятичных дробей (задание {})"
@@ -53,9 +80,9 @@ STEPS = [
     # Orca's first words run on to the card it starts on; the next step waits for them.
     ("Orca, started after the program, finds its window", [],
      [f"{TITLE} frame", button("1,2 умножить на 0,1")], []),
-    ("flat review reads the board's caption, then the board's top line, the sign said as a word",
-     ["Insert+KP_Home", "KP_Page_Up"],
-     [CAPTION.format(1), "1,2 умножить на 0,1 31,4 умножить на 0,1 0,1 умножить на 0,1"], ["*", "2,4 умножить"]),
+    ("flat review reads the board's caption", ["Insert+KP_Home"], [CAPTION.format(1)], ["*", "2,4 умножить"]),
+    ("then the board's top line, the sign said as a word", ["KP_Page_Up"],
+     ["1,2 умножить на 0,1 31,4 умножить на 0,1 0,1 умножить на 0,1"], ["*", "2,4 умножить"]),
     ("a flat-review click on the first card selects it, and says so", ["KP_Divide"],
      ["выбрано: 1,2 умножить на 0,1"], []),
     ("a click on its answer matches, and says the count", [("click", cell(3, 3))], ["верно, выполнено: 1"],
@@ -67,16 +94,14 @@ STEPS = [
      ["При выполнении работы", button("закрыть")], []),
     ("Esc closes the help, says so, and the focus is back on the help button", ["Escape"],
      ["справка закрыта", button("справка")], []),
-    ("Tab reaches the task 2 button, Return starts task 2 with the counts back at 0", ["Tab", "Tab", "Return"],
-     [button("задание 2"), "задание 2, выполнено: 0, ошибки: 0"], []),
-    ("flat review reads task 2's caption and board only", ["Insert+KP_Home", "KP_Page_Up"],
-     [CAPTION.format(2), "2,4 умножить на 0,1 4,8 умножить на 0,01 7,5 умножить на 0,01"], ["1,2 умножить"]),
-    # Return twice in quick succession: the help's words are said, though the
-    # closing comes before a screen reader has read them (the focus on its
-    # close button may pass too soon to be spoken).
-    ("the help opened again by the keys, its close button closes it, and says so",
-     ["Shift_L+Tab", "Shift_L+Tab", "Return", "Return"],
-     ["При выполнении работы", "справка закрыта"], []),
+    ("Tab reaches the task 2 button", ["Tab", "Tab"], [button("задание 2")], []),
+    ("Return starts task 2 with the counts back at 0", ["Return"], ["задание 2, выполнено: 0, ошибки: 0"], []),
+    ("flat review reads task 2's caption", ["Insert+KP_Home"], [CAPTION.format(2)], ["1,2 умножить"]),
+    ("then task 2's board only", ["KP_Page_Up"],
+     ["2,4 умножить на 0,1 4,8 умножить на 0,01 7,5 умножить на 0,01"], ["1,2 умножить"]),
+    ("the help opened again by the keys", ["Shift_L+Tab", "Shift_L+Tab", "Return"],
+     ["При выполнении работы", button("закрыть")], []),
+    ("its close button closes it, and says so", ["Return"], ["справка закрыта"], []),
 ]
 
 
@@ -86,7 +111,10 @@ def main():
         print(f"not ok - {program} is not an executable")
         return 1
     if not shutil.which("orca"):
-        print("not ok - Orca is missing: scripts/install-packages orca")
+        print("not ok - Orca is missing: scripts/install-packages test")
+        return 1
+    if not shutil.which(SPEECH_DISPATCHER):
+        print(f"not ok - {SPEECH_DISPATCHER} is missing: scripts/install-packages test")
         return 1
     session = desktop.Session("orca")
     try:
@@ -102,10 +130,12 @@ def main():
 def read_aloud(session, program):
     prefs = session.log("prefs")
     os.makedirs(prefs)
-    shutil.copy(os.path.join(HERE, "orca-customizations.py"), prefs)
     transcript = session.log("transcript")
     open(transcript, "w").close()
     failures = 0
+    speechd = start_speech(session, transcript)
+    if speechd is None:
+        return 1
     session.spawn([LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher.log", session.env())
     if not desktop.poll(lambda: bus_has(session, "org.a11y.Bus"), START_SECONDS):
         print(f"not ok - the accessibility bus did not start: {desktop.tail(session.log('at-spi-bus-launcher.log'))}")
@@ -117,7 +147,7 @@ def read_aloud(session, program):
         return 1
     debug = ["--debug-file", os.environ["TARVIK_ORCA_DEBUG"]] if "TARVIK_ORCA_DEBUG" in os.environ else []
     session.spawn([ORCA, "-u", prefs, "-d", "braille"] + debug, "orca.log",
-                  dict(session.env(), TARVIK_ORCA_TRANSCRIPT=transcript))
+                  dict(session.env(), SPEECHD_ADDRESS=speechd))
     said = Transcript(transcript)
     if not said.wait_for(["Screen reader on"], START_SECONDS):
         print(f"not ok - Orca did not start within {START_SECONDS} s: {desktop.tail(session.log('orca.log'))}")
@@ -149,6 +179,26 @@ def read_aloud(session, program):
         else:
             print(f"ok - {name} ({seconds:.1f} s): Orca said: {said_all}")
     return 1 if failures else 0
+
+
+def start_speech(session, transcript):
+    """The session's speech-dispatcher, writing into the transcript; its
+    address, for Orca, or None when it did not start."""
+    config = session.log("speech-dispatcher")
+    os.makedirs(os.path.join(config, "modules"))
+    with open(os.path.join(config, "speechd.conf"), "w") as conf:
+        conf.write(SPEECHD_CONF)
+    with open(os.path.join(config, "modules", "transcript.conf"), "w") as conf:
+        conf.write(TRANSCRIPT_MODULE)
+    socket = os.path.join(session.homes["XDG_RUNTIME_DIR"], "speechd.sock")
+    session.spawn([SPEECH_DISPATCHER, "--run-single", "--timeout", "0", "--config-dir", config,
+                   "--communication-method", "unix_socket", "--socket-path", socket, "--log-dir", config],
+                  "speech-dispatcher.log", dict(session.env(), TARVIK_ORCA_TRANSCRIPT=transcript))
+    if not desktop.poll(lambda: os.path.exists(socket), START_SECONDS):
+        print(f"not ok - speech-dispatcher did not start within {START_SECONDS} s: "
+              f"{desktop.tail(session.log('speech-dispatcher.log'))}")
+        return None
+    return f"unix_socket:{socket}"
 
 
 def heard(phrase, line):
