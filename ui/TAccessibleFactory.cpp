@@ -396,6 +396,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     }
     if (className == QLatin1String("TCounter"))
         return new TCounterAccessible(static_cast<TCounter*>(widget));
+    if (className == QLatin1String("TNotification"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (className == QLatin1String("QLabel")) {
         auto* label = static_cast<QLabel*>(widget);
         if (label->pixmap().isNull()) // pictures keep Qt's own image interface

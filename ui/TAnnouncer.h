@@ -6,6 +6,15 @@
 
 #include <array>
 
+// What a screen reader is told by before Qt 6.8: a notification that takes up
+// no room, paints nothing and takes no pointer or focus.
+class TNotification : public QWidget {
+    Q_OBJECT
+
+public:
+    TNotification(QWidget* window, const QString& name);
+};
+
 // Says what a click or a key has done (a card chosen, an answer right or
 // wrong, a task started, the help opened or closed) to a screen reader,
 // without moving the focus and without anything changing on the screen. Qt
@@ -28,6 +37,6 @@ private:
     // next of a few notifications, so that words still to be read stay as
     // they were. One of them at most is shown.
     static constexpr std::size_t NotificationCount = 4;
-    std::array<QWidget*, NotificationCount> FNotifications {};
+    std::array<TNotification*, NotificationCount> FNotifications {};
     std::size_t FNext = 0;
 };

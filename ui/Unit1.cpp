@@ -7,7 +7,6 @@
 #include "TControlSpec.h"
 #include "TCounter.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -110,13 +109,6 @@ void ShowPanel(QWidget* panel, int width)
         panel->hide();
         panel->setEnabled(false);
     }
-}
-
-// The name a screen reader reads for a control.
-QString SpokenName(QWidget* control)
-{
-    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
-    return spoken ? spoken->text(QAccessible::Name) : QString();
 }
 
 // The card a box or its text label belongs to.
@@ -457,7 +449,7 @@ void TForm1::ExpressionCardClick(QWidget* sender)
     const int tag = CardTag(sender);
     FState.SelectExpression(tag);
     if (FState.SelectedTag() == tag)
-        FAnnouncer->Announce(ChosenWords.arg(SpokenName(CardBox(sender))));
+        FAnnouncer->Announce(ChosenWords.arg(CardBox(sender)->accessibleName()));
 }
 
 void TForm1::AnswerCardClick(QWidget* sender)
