@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Packs the build as `make package` does, into a folder of its own, and runs
+# lintian on the .deb: any error or warning fails, and the info and pedantic
+# tags are shown beside them. Usage: lintian-deb.sh BUILD OUT
+set -euo pipefail
+build=$1 out=$2
+
+rm -rf "$out"
+if ! log=$(cpack --config "$build/CPackConfig.cmake" -B "$out" 2>&1); then
+    printf '%s\n' "$log"
+    echo "not ok - cpack could not pack the build (its words above)"
+    exit 1
+fi
+debs=("$out"/*.deb)
+if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
+    echo "not ok - cpack made no single .deb in $out"
+    exit 1
+fi
+deb=${debs[0]}
+status=0
+report=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1) || status=$?
+# lintian warns that it runs as root, as the tests do on a fresh machine.
+grep -vx 'running with root privileges is not recommended!' <<<"$report" || true
+if [[ $status -ne 0 ]]; then
+    echo "not ok - lintian finds errors or warnings in ${deb##*/} (its E: and W: lines above)"
+    exit 1
+fi
+echo "ok - lintian finds no error and no warning in ${deb##*/}"
