@@ -60,6 +60,11 @@ package: build
 uninstall:
 	scripts/uninstall $(BUILD)/install_manifest.txt
 
+# Every file a school installs, from the committed tree, with their SHA256SUMS,
+# in release/VERSION/ (scripts/release).
+release:
+	scripts/release
+
 # Start-up, click and drill figures, printed; built apart with optimisation.
 bench:
 	@scripts/install-packages build run test bench
