@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Packs the build as `make package` does, into a folder of its own, and runs
-# lintian on the .deb: any error or warning fails, and the info and pedantic
-# tags are shown beside them. Usage: lintian-deb.sh BUILD OUT
+# Packs the build as `make package` does, into a folder of its own; the .deb
+# must hold the files of the expected install tree, and lintian must find no
+# error and no warning in it (its info and pedantic tags are shown beside).
+# Usage: lintian-deb.sh BUILD OUT EXPECTED
 set -euo pipefail
-build=$1 out=$2
+build=$1 out=$2 expected=$3
 
 rm -rf "$out"
 if ! log=$(cpack --config "$build/CPackConfig.cmake" -B "$out" 2>&1); then
@@ -17,6 +18,11 @@ if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
     exit 1
 fi
 deb=${debs[0]}
+carried=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
+if ! diff -u "$expected" <(printf '%s\n' "$carried"); then
+    echo "not ok - ${deb##*/} holds other files than $expected (- expected, + in the .deb)"
+    exit 1
+fi
 status=0
 report=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1) || status=$?
 # lintian warns that it runs as root, as the tests do on a fresh machine.
