@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# Packs the build as `make package` does, into a folder of its own; the .deb
-# must hold the files of the expected install tree, and lintian must find no
-# error and no warning in it (its info and pedantic tags are shown beside).
+# Packs the build as `make package` does, into a folder of its own, twice a
+# second apart: both .debs must be the same bytes, hold the files of the
+# expected install tree, and lintian must find no error and no warning in
+# them (its info and pedantic tags are shown beside).
 # Usage: lintian-deb.sh BUILD OUT EXPECTED
 set -euo pipefail
 build=$1 out=$2 expected=$3
 
+pack() {
+    rm -rf "$1"
+    if ! log=$(cpack --config "$build/CPackConfig.cmake" -B "$1" 2>&1); then
+        printf '%s\n' "$log"
+        echo "not ok - cpack could not pack the build (its words above)"
+        exit 1
+    fi
+    debs=("$1"/*.deb)
+    if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
+        echo "not ok - cpack made no single .deb in $1"
+        exit 1
+    fi
+}
 rm -rf "$out"
-if ! log=$(cpack --config "$build/CPackConfig.cmake" -B "$out" 2>&1); then
-    printf '%s\n' "$log"
-    echo "not ok - cpack could not pack the build (its words above)"
-    exit 1
-fi
-debs=("$out"/*.deb)
-if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
-    echo "not ok - cpack made no single .deb in $out"
+pack "$out/first"
+sleep 1
+pack "$out/second"
+if ! cmp -s "${debs[0]}" "$out/first/${debs[0]##*/}"; then
+    echo "not ok - two packings of one build gave different bytes in ${debs[0]##*/}"
     exit 1
 fi
 deb=${debs[0]}
