@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 # them on there.
 TESTS ?= OFF
 
-.PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows windows-bench clean
+.PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows windows-bench clean uninstall release
 
 all: build
 
@@ -55,6 +55,15 @@ memcheck: build
 package: build
 	@scripts/install-packages package
 	cd $(BUILD) && cpack
+
+# Removes what `cmake --install $(BUILD)` wrote, by the manifest it left there.
+uninstall:
+	scripts/uninstall $(BUILD)/install_manifest.txt
+
+# Every file a school installs, from the committed tree, with their SHA256SUMS,
+# in release/VERSION/ (scripts/release).
+release:
+	scripts/release
 
 # Start-up, click and drill figures, printed; built apart with optimisation.
 bench:

@@ -5,7 +5,9 @@ set -euo pipefail
 build=$1 stage=$2 expected=$3
 
 rm -rf "$stage"
-DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+# The default component by name: its manifest is install_manifest_Unspecified.txt,
+# so install_manifest.txt stays the user's own install's, for make uninstall.
+DESTDIR="$stage" cmake --install "$build" --prefix /usr --component Unspecified >/dev/null
 actual=$(cd "$stage" && find . \( -type f -o -type l \) | LC_ALL=C sort)
 if ! diff -u "$expected" <(printf '%s\n' "$actual"); then
     echo "not ok - the installed tree differs from $expected (- expected, + installed)"
