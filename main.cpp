@@ -1,9 +1,13 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDirIterator>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #ifdef Q_OS_UNIX
 #include <clocale>
 #include <cstring>
@@ -12,14 +16,25 @@
 
 namespace {
 
+// The name the program answers to: the class part of WM_CLASS (whatever the
+// executable's file is called), which the desktop entry's StartupWMClass
+// names, and the name its help and version are printed under.
+const QString ProgramName = QStringLiteral("tarvik");
+// The desktop entry the window belongs to (Wayland's app id).
+const QString DesktopEntry = QStringLiteral("org.tarvik.Tarvik");
+// The exit status of a command line the program cannot follow, as other
+// command-line programs end on one.
+constexpr int UsageStatus = 2;
+// Qt's platform without any screen: enough for the command line to be
+// answered without a display.
+constexpr char DisplaylessPlatform[] = "minimal";
+
 bool IsSet(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value;
 }
 
-// Without a display Qt's platform plugin aborts with a long report; one line
-// saying what to do serves a pupil's teacher better.
 bool HasDisplay()
 {
 #ifdef Q_OS_WIN
@@ -27,6 +42,15 @@ bool HasDisplay()
 #else
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
 #endif
+}
+
+// Without a display Qt's platform plugin aborts with a long report; one line
+// saying what to do serves a pupil's teacher better.
+void PrintNoDisplay()
+{
+    std::fputs("tarvik: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+               "start it from a desktop session, or on a virtual one with: xvfb-run tarvik\n",
+               stderr);
 }
 
 // The platform differences of the desktop session, settled before Qt starts;
@@ -101,21 +125,109 @@ qreal TakeOverShrinkingScale()
     return factor;
 }
 
+#ifdef Q_OS_UNIX
+const QString RuntimeDirectoryNotice = QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set");
+QtMessageHandler QtOwnHandler = nullptr;
+
+void DropRuntimeDirectoryNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(RuntimeDirectoryNotice))
+        return;
+    QtOwnHandler(type, context, message);
+}
+#endif
+
+// Started without XDG_RUNTIME_DIR (from a root shell, su or sudo), Qt makes a
+// private runtime directory in the temporary one and says so on stderr at
+// every start. That fallback is sound and the notice is for developers, so
+// it alone is kept from a pupil's terminal; every other message gets through.
+// (Windows has no such directory.)
+void QuietenRuntimeDirectoryNotice()
+{
+#ifdef Q_OS_UNIX
+    if (!IsSet("XDG_RUNTIME_DIR"))
+        QtOwnHandler = qInstallMessageHandler(DropRuntimeDirectoryNotice);
+#endif
+}
+
+// What is wrong with the command line, or nothing: an unknown option as the
+// user spelt it, then any other error of Qt's, then an argument where the
+// program takes none.
+QString CommandLineMistake(const QCommandLineParser& parser, bool parsed)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString dashes = unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+        return QStringLiteral("unknown option '%1%2'").arg(dashes, unknown.first());
+    }
+    if (!parsed) {
+        QString error = parser.errorText();
+        if (error.endsWith(QLatin1Char('.')))
+            error.chop(1);
+        return error;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+    return {};
+}
+
+// Qt has taken its own options (-platform, -style, -reverse and the rest)
+// off the arguments by now; the program's are what is left. --help and
+// --version are printed and end the program, as Qt does it; a mistake gets
+// one line. The exit status, where the program ends here.
+std::optional<int> FollowCommandLine()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(TARVIK_DESCRIPTION));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString mistake = CommandLineMistake(parser, parser.parse(arguments));
+    if (!mistake.isEmpty()) {
+        const QString line = QStringLiteral("%1: %2; try '%1 --help'.\n").arg(ProgramName, mistake);
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        return UsageStatus;
+    }
+    parser.process(arguments);
+    return std::nullopt;
+}
+
+// The owl the desktop shows for the program, in every size it comes in.
+QIcon Owl()
+{
+    QIcon owl;
+    QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        owl.addFile(files.next());
+    return owl;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (!HasDisplay()) {
-        std::fputs("tarvik: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                   "start it from a desktop session, or on a virtual one with: xvfb-run tarvik\n",
-                   stderr);
-        return EXIT_FAILURE;
-    }
+    // Without a display, a platform without screens: the command line is
+    // answered all the same, and a start asks for a display after it.
+    const bool display = HasDisplay();
+    if (!display)
+        qputenv("QT_QPA_PLATFORM", DisplaylessPlatform);
     ChoosePlatform();
     FollowScreenReaders();
     UseUtf8CharacterType();
+    QuietenRuntimeDirectoryNotice();
     const qreal scale = TakeOverShrinkingScale();
+    QCoreApplication::setApplicationName(ProgramName);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
+    QGuiApplication::setDesktopFileName(DesktopEntry);
     QApplication application(argc, argv); // sets the locale from the environment
+    if (const std::optional<int> status = FollowCommandLine())
+        return *status;
+    // A platform asked for on the command line (-platform offscreen) needs no display.
+    if (!display && QGuiApplication::platformName() == QLatin1String(DisplaylessPlatform)) {
+        PrintNoDisplay();
+        return EXIT_FAILURE;
+    }
+    QApplication::setWindowIcon(Owl());
     TForm1 Form1(scale);
     Form1.show();
     return application.exec();

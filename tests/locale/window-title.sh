@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Starts the program on a private X display in each locale of the table below
-# and reads back the legacy WM_NAME title, the one that older window lists,
-# pagers and tools read: it must be the program's title, in whatever text type
-# Xlib chose, and the program must write nothing to stderr.
+# Starts the program on a private X display in each locale of the table below,
+# and once as a root shell starts it (no XDG_RUNTIME_DIR), and reads back the
+# legacy WM_NAME title, the one that older window lists, pagers and tools
+# read: it must be the program's title, in whatever text type Xlib chose, and
+# the program must write nothing to stderr.
 # Usage: window-title.sh PROGRAM
 set -euo pipefail
 
@@ -39,13 +40,14 @@ if ! localedef -i ru_RU -f KOI8-R "$work/locales/ru_RU.KOI8-R" >"$work/localedef
 fi
 
 # Each row: what it is called | the locale variables the program gets (every
-# other LANG, LC_ and LANGUAGE variable is unset).
+# other LANG, LC_ and LANGUAGE variable is unset), or any other it needs.
 rows=(
     "no locale set|"
     "LANG=C|LANG=C"
     "LC_ALL=POSIX|LC_ALL=POSIX"
     "LANG=C.UTF-8|LANG=C.UTF-8"
     "LC_ALL=ru_RU.KOI8-R|LOCPATH=$work/locales LC_ALL=ru_RU.KOI8-R"
+    "no XDG_RUNTIME_DIR, as from a root shell|LANG=C.UTF-8 XDG_RUNTIME_DIR= TMPDIR=$work"
 )
 
 : >"$work/display"

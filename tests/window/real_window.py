@@ -24,6 +24,11 @@ from desktop import TITLE, StepFailed, XClient, cell_box, poll, stop, tail
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 REFERENCE_SHOT = os.path.join(ROOT, "docs", "screenshot.png")
+DESKTOP_ENTRY = os.path.join(ROOT, "resources", "org.tarvik.Tarvik.desktop")
+OWL_ICONS = os.path.join(ROOT, "resources", "icons")
+# Qt hands the icon over through a premultiplied pixmap, which rounds the
+# colours of half-transparent pixels.
+ICON_SLACK = 3
 CLIENT_W, CLIENT_H = 1037, 573
 FRAME_AT = (130, 60)
 WHITE = (255, 255, 255)
@@ -629,6 +634,9 @@ class Row:
             self.check(names and not allowed, "openbox allows neither maximising nor resizing",
                        f"it allows {allowed or names}")
 
+        if not self.setup.wine:  # Wine gives a Windows program a class and an icon of its own
+            self.check_desktop_ties()
+
         x.resize(w, self.dev(700), self.dev(400))
         time.sleep(1)
         self.locate(w)
@@ -638,6 +646,41 @@ class Row:
             x.resize(w, *size)
             poll(lambda: x.geometry(w)[2:] == size, 5)
             self.locate(w)
+
+    def check_desktop_ties(self):
+        """A dock ties the window to its launcher by WM_CLASS, as the desktop
+        entry's StartupWMClass names it, and shows the owl of _NET_WM_ICON:
+        each icon there of a size the owl comes in must be that owl."""
+        x, w = self.session.x, self.window
+        with open(DESKTOP_ENTRY, encoding="utf-8") as f:
+            entry = re.search(r"^StartupWMClass=(.*)$", f.read(), re.M)
+        wanted = entry.group(1) if entry else None
+        wm_class = x.prop(w, "WM_CLASS")
+        names = wm_class[1].decode("latin-1").split("\0") if wm_class else []
+        got = names[1] if len(names) > 1 else None
+        self.check(wanted and got == wanted, f"WM_CLASS's class is the desktop entry's StartupWMClass ({wanted})",
+                   f"WM_CLASS is {names}")
+
+        from PIL import Image
+
+        data = x.prop(w, "_NET_WM_ICON")
+        data = list(data[1]) if data else []
+        icons, matched, wrong = [], [], []
+        while len(data) >= 2:
+            width, height = data[0], data[1]
+            pixels, data = data[2:2 + width * height], data[2 + width * height:]
+            icons.append(f"{width}x{height}")
+            path = os.path.join(OWL_ICONS, str(width), "app-icon.png")
+            if width != height or not os.path.exists(path):
+                continue
+            owl = Image.open(path).convert("RGBA")
+            worst = 0
+            for (r, g, b, a), argb in zip(owl.getdata(), pixels):
+                got_argb = ((argb >> 24) & 255, (argb >> 16) & 255, (argb >> 8) & 255, argb & 255)
+                worst = max(worst, abs(got_argb[0] - a), *(abs(p - q) for p, q in zip(got_argb[1:], (r, g, b)) if a))
+            (matched if worst <= ICON_SLACK and len(pixels) == width * height else wrong).append(f"{width}x{height}")
+        self.check(matched and not wrong, f"_NET_WM_ICON holds the owl ({', '.join(matched)} of {', '.join(icons)})",
+                   f"icons {icons or 'none'}; unlike the owl: {wrong or 'none'}")
 
     def play(self, proc):
         light = self.setup.palette == "light"
@@ -817,6 +860,11 @@ class Row:
                    f"window geometries sent: {geometry}")
         titles = sent(text, "xdg_toplevel.set_title", r'\("(.*)"\)')
         self.check(titles[-1:] == [TITLE], f"the title is \"{TITLE}\"", f"titles sent: {titles}")
+        # The compositor's dock finds the launcher and its icon by the app id.
+        entry = os.path.basename(DESKTOP_ENTRY).removesuffix(".desktop")
+        app_ids = sent(text, "xdg_toplevel.set_app_id", r'\("(.*)"\)')
+        self.check(app_ids[-1:] == [entry], f"the app id is the desktop entry's name, {entry}",
+                   f"app ids sent: {app_ids}")
         time.sleep(3)
         code = proc.poll()
         self.check(code is None, "the program is still running 3 s after its window came up",
