@@ -109,8 +109,11 @@ test-windows: windows
 # The Linux build trees go; the Windows trees stay, as they take minutes to
 # make again, and so does the cross Qt cached outside the tree.
 clean:
-	rm -rf $(BUILD) build-asan build-bench
-	echo "tarvik: removed $(BUILD)/ build-asan/ build-bench/; kept build-windows/ and build-windows-bench/ (rm -rf them to cross-build from scratch) and the cross Qt in ~/.cache/tarvik/"
+	removed=; for dir in $(BUILD) build-asan build-bench; do \
+		if [ -e $$dir ]; then rm -rf $$dir && removed="$$removed $$dir/"; fi; done; \
+	echo "tarvik: removed$${removed:- nothing: no Linux build tree was there}"
+	kept=; for dir in build-windows build-windows-bench; do if [ -e $$dir ]; then kept="$$kept $$dir/"; fi; done; \
+	[ -z "$$kept" ] || echo "tarvik: kept$$kept (minutes to make again; rm -rf to start afresh) and the cross Qt in ~/.cache/tarvik/"
 
 help:
 	echo "make              build the program into $(BUILD)/ (also: make build)"
