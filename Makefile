@@ -21,9 +21,28 @@ CMAKE_QUIET = $(if $(VERBOSE),,--log-level=WARNING >/dev/null)
 CMAKE_BUILD = scripts/cmake-build
 CTEST = scripts/run-tests --parallel $$(nproc)
 
-.PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows windows-bench clean help
+.PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows windows-bench clean
 
 all: build
+
+.PHONY: help
+help:
+	echo "make              build the program into $(BUILD)/ (also: make build)"
+	echo "make run          build, then start the program"
+	echo "make test-build   build the program and its tests"
+	echo "make test         build, then run every test"
+	echo "make test-asan    every test again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+	echo "make package      the .deb in $(BUILD)/"
+	echo "make release      the release's files (see the README)"
+	echo "make uninstall    remove what an install put in place (see the README)"
+	echo "make windows      the Windows edition: build-windows/tarvik-*-win64.zip and .msi"
+	echo "make test-windows the Windows edition's tests under Wine"
+	echo "make bench        start-up, click and drill figures (build-bench/, build-windows-bench/)"
+	echo "make soak         the random-input run at length"
+	echo "make memcheck     valgrind memcheck of a start, clicks and exit"
+	echo "make clean        remove the Linux build trees; keep the Windows ones and the cached cross Qt"
+	echo "make help         this list"
+	echo "VERBOSE=1         after any of them: every command and all their output"
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DBUILD_TESTING=$(TESTS) $(CMAKE_FLAGS) $(CMAKE_QUIET)
@@ -114,21 +133,3 @@ clean:
 	echo "tarvik: removed$${removed:- nothing: no Linux build tree was there}"
 	kept=; for dir in build-windows build-windows-bench; do if [ -e $$dir ]; then kept="$$kept $$dir/"; fi; done; \
 	[ -z "$$kept" ] || echo "tarvik: kept$$kept (minutes to make again; rm -rf to start afresh) and the cross Qt in ~/.cache/tarvik/"
-
-help:
-	echo "make              build the program into $(BUILD)/ (also: make build)"
-	echo "make run          build, then start the program"
-	echo "make test-build   build the program and its tests"
-	echo "make test         build, then run every test"
-	echo "make test-asan    every test again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
-	echo "make package      the .deb in $(BUILD)/"
-	echo "make release      the release's files (see the README)"
-	echo "make uninstall    remove what an install put in place (see the README)"
-	echo "make windows      the Windows edition: build-windows/tarvik-*-win64.zip and .msi"
-	echo "make test-windows the Windows edition's tests under Wine"
-	echo "make bench        start-up, click and drill figures (build-bench/, build-windows-bench/)"
-	echo "make soak         the random-input run at length"
-	echo "make memcheck     valgrind memcheck of a start, clicks and exit"
-	echo "make clean        remove the Linux build trees; keep the Windows ones and the cached cross Qt"
-	echo "make help         this list"
-	echo "VERBOSE=1         after any of them: every command and all their output"
