@@ -1,6 +1,6 @@
 # A thin front over CMake: `make` builds, `make run` starts the program,
 # `make test` runs every test, `make package` makes the .deb. Each installs
-# the Debian packages it lacks first.
+# the Debian packages it lacks first. `make help` lists the targets.
 BUILD ?= build
 CMAKE_FLAGS ?=
 # The program alone needs only the "build" and "run" packages, so the build
@@ -8,37 +8,71 @@ CMAKE_FLAGS ?=
 # them on there.
 TESTS ?= OFF
 
+# Quiet by default: each step says in a line what it did, and warnings, errors
+# and failed tests come through whole. VERBOSE=1 shows every command and all
+# that CMake, the compiler, apt and ctest print (CMake's makefiles and the
+# scripts read the same variable).
+ifndef VERBOSE
+MAKEFLAGS += --silent
+endif
+MAKEFLAGS += --no-print-directory
+# CMake's configure says only its warnings and errors.
+CMAKE_QUIET = $(if $(VERBOSE),,--log-level=WARNING >/dev/null)
+CMAKE_BUILD = scripts/cmake-build
+CTEST = scripts/run-tests --parallel $$(nproc)
+
 .PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows windows-bench clean uninstall release
 
 all: build
 
+.PHONY: help
+help:
+	echo "make              build the program into $(BUILD)/ (also: make build)"
+	echo "make run          build, then start the program"
+	echo "make test-build   build the program and its tests"
+	echo "make test         build, then run every test"
+	echo "make test-asan    every test again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+	echo "make package      the .deb in $(BUILD)/"
+	echo "make release      from a clean tree: the .deb, the Windows zip and MSI and the source, with SHA256SUMS, in release/VERSION/"
+	echo "make uninstall    remove what cmake --install $(BUILD) wrote, by its manifest"
+	echo "make windows      the Windows edition: build-windows/tarvik-*-win64.zip and .msi"
+	echo "make test-windows the Windows edition's tests under Wine"
+	echo "make bench        start-up, click and drill figures (build-bench/, build-windows-bench/)"
+	echo "make soak         the random-input run at length"
+	echo "make memcheck     valgrind memcheck of a start, clicks and exit"
+	echo "make clean        remove the Linux build trees; keep the Windows ones and the cached cross Qt"
+	echo "make help         this list"
+	echo "VERBOSE=1         after any of them: every command and all their output"
+
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DBUILD_TESTING=$(TESTS) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=$(TESTS) $(CMAKE_FLAGS) $(CMAKE_QUIET)
+	echo "tarvik: configured $(BUILD)/ (tests $(TESTS))"
 
 build:
-	@scripts/install-packages build run
-	@$(MAKE) --no-print-directory $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) --parallel
+	scripts/install-packages build run
+	$(MAKE) $(BUILD)/CMakeCache.txt
+	$(CMAKE_BUILD) $(BUILD)
 
 # The build with its tests; reconfigures only a build directory made without.
 test-build:
-	@scripts/install-packages build run test
-	@$(MAKE) --no-print-directory TESTS=ON $(BUILD)/CMakeCache.txt
-	@grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
-	cmake --build $(BUILD) --parallel
+	scripts/install-packages build run test
+	$(MAKE) TESTS=ON $(BUILD)/CMakeCache.txt
+	grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || \
+		{ cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(CMAKE_QUIET) && echo "tarvik: turned the tests on in $(BUILD)/"; }
+	$(CMAKE_BUILD) $(BUILD)
 
 run: build
 	$(BUILD)/tarvik
 
 test: test-build
-	ctest --test-dir $(BUILD) --output-on-failure --parallel $$(nproc)
+	$(CTEST) --test-dir $(BUILD)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
-	@scripts/install-packages build run test
-	@test -f build-asan/CMakeCache.txt || cmake --preset asan
-	cmake --build build-asan --parallel
-	ctest --preset asan --parallel $$(nproc)
+	scripts/install-packages build run test
+	test -f build-asan/CMakeCache.txt || { cmake --preset asan $(CMAKE_QUIET) && echo "tarvik: configured build-asan/"; }
+	$(CMAKE_BUILD) build-asan
+	$(CTEST) --preset asan
 
 # The random-input run at length: 100 seeds of 10,000 events each, on the
 # desk-sized offscreen screen of the window tests, where the window is whole.
@@ -48,12 +82,12 @@ soak: test-build
 
 # valgrind memcheck of the real program: start, clicks, exit.
 memcheck: build
-	@scripts/install-packages test memcheck
+	scripts/install-packages test memcheck
 	scripts/memcheck $(BUILD)/tarvik
 
 # A .deb in build/, for `sudo apt install ./build/tarvik_*.deb`.
 package: build
-	@scripts/install-packages package
+	scripts/install-packages package
 	cd $(BUILD) && cpack
 
 # Removes what `cmake --install $(BUILD)` wrote, by the manifest it left there.
@@ -67,10 +101,10 @@ release:
 
 # Start-up, click and drill figures, printed; built apart with optimisation.
 bench:
-	@scripts/install-packages build run test bench
-	@$(MAKE) --no-print-directory BUILD=build-bench CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=ON" build-bench/CMakeCache.txt
-	cmake --build build-bench --parallel
-	@$(MAKE) --no-print-directory windows-bench
+	scripts/install-packages build run test bench
+	$(MAKE) BUILD=build-bench CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=ON" build-bench/CMakeCache.txt
+	$(CMAKE_BUILD) build-bench
+	$(MAKE) windows-bench
 	bench/run build-bench build-windows-bench
 
 # The cross Qt and the host Qt whose tools it was built with, for the windows
@@ -80,24 +114,31 @@ WINDOWS_QT = qt=$$(scripts/build-windows-qt) && export TARVIK_WINDOWS_QT_HOST="$
 
 # The start-up probe for Windows, built as the Windows edition is.
 windows-bench:
-	@scripts/install-packages build windows windows-test
-	@$(WINDOWS_QT) && { test -f build-windows-bench/CMakeCache.txt || cmake --preset windows -B build-windows-bench -DTARVIK_BENCHMARKS=ON -DBUILD_TESTING=OFF; }
-	cmake --build build-windows-bench --target startup_probe
+	scripts/install-packages build windows windows-test
+	$(WINDOWS_QT) && { test -f build-windows-bench/CMakeCache.txt || \
+		{ cmake --preset windows -B build-windows-bench -DTARVIK_BENCHMARKS=ON -DBUILD_TESTING=OFF $(CMAKE_QUIET) && echo "tarvik: configured build-windows-bench/"; }; }
+	$(CMAKE_BUILD) build-windows-bench --target startup_probe
 
 # The Windows edition, cross-built against a Qt for MinGW that is built once
 # and cached (scripts/build-windows-qt): build-windows/tarvik-*-win64.zip and .msi.
 windows:
-	@scripts/install-packages build windows
-	@$(WINDOWS_QT) && { test -f build-windows/CMakeCache.txt || cmake --preset windows; }
-	cmake --build build-windows --target windows-packages
+	scripts/install-packages build windows
+	$(WINDOWS_QT) && { test -f build-windows/CMakeCache.txt || { cmake --preset windows $(CMAKE_QUIET) && echo "tarvik: configured build-windows/"; }; }
+	$(CMAKE_BUILD) build-windows --target windows-packages
 
 # The drill's and the window's suites, the real window, the zip and the MSI
 # under Wine, in a Wine prefix made afresh for each run.
 test-windows: windows
-	@scripts/install-packages windows-test
-	cmake --build build-windows --parallel
+	scripts/install-packages windows-test
+	$(CMAKE_BUILD) build-windows
 	rm -rf build-windows/wine-prefix build-windows/wine-prefix.home
-	ctest --test-dir build-windows --output-on-failure --parallel $$(nproc)
+	$(CTEST) --test-dir build-windows
 
+# The Linux build trees go; the Windows trees stay, as they take minutes to
+# make again, and so does the cross Qt cached outside the tree.
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-windows build-windows-bench
+	removed=; for dir in $(BUILD) build-asan build-bench; do \
+		if [ -e $$dir ]; then rm -rf $$dir && removed="$$removed $$dir/"; fi; done; \
+	echo "tarvik: removed$${removed:- nothing: no Linux build tree was there}"
+	kept=; for dir in build-windows build-windows-bench; do if [ -e $$dir ]; then kept="$$kept $$dir/"; fi; done; \
+	[ -z "$$kept" ] || echo "tarvik: kept$$kept (minutes to make again; rm -rf to start afresh) and the cross Qt in ~/.cache/tarvik/"

@@ -27,6 +27,8 @@ set(TARVIK_QT_PLUGINS
     imageformats Qt6::QGifPlugin
     styles Qt6::QWindowsVistaStylePlugin)
 set(TARVIK_MINGW_RUNTIME libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+# The folder is staged afresh for each package; a line per file there is noise.
+set(CMAKE_INSTALL_MESSAGE NEVER)
 
 install(TARGETS tarvik RUNTIME DESTINATION .)
 foreach(library IN LISTS TARVIK_QT_LIBRARIES)

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Renders owl.svg into owl.gif (67x78, <=32 colours), icons/<size>/app-icon.png and the Windows
-# icon tarvik.ico; needs librsvg2-bin and imagemagick.
+# icon tarvik.ico, with librsvg2-bin and imagemagick (the "owl" packages,
+# installed first when missing).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+"$here/../scripts/install-packages" owl
 svg="$here/owl.svg"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+outputs=("$here/owl.gif" "$here"/icons/{48,64,128}/app-icon.png "$here/tarvik.ico")
+before=$(cat "${outputs[@]}" 2>/dev/null | sha256sum)
 
 # GIF has only on/off transparency, so cut alpha at 50% before quantising;
 # clearing the colour of transparent pixels keeps them on one palette entry.
@@ -37,3 +41,8 @@ for size in 16 20 24 32 40 48 64 256; do
   ico_parts+=("$tmp/ico-square-$size.png")
 done
 convert "${ico_parts[@]}" "$here/tarvik.ico"
+if [[ $(cat "${outputs[@]}" | sha256sum) == "$before" ]]; then
+  echo "make-owl.sh: unchanged: ${outputs[*]#"$here/"}"
+else
+  echo "make-owl.sh: wrote ${outputs[*]#"$here/"} in $here"
+fi
