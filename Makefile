@@ -88,7 +88,9 @@ memcheck: build
 # A .deb in build/, for `sudo apt install ./build/tarvik_*.deb`.
 package: build
 	scripts/install-packages package
-	cd $(BUILD) && cpack
+	cd $(BUILD) && if [ -n "$(VERBOSE)" ]; then cpack; else \
+		out=$$(cpack 2>&1) || { printf '%s\n' "$$out"; echo "tarvik: cpack failed in $(BUILD)/ (above)"; exit 1; }; \
+		printf '%s\n' "$$out" | sed -n 's|^CPack: - package: $(CURDIR)/\(.*\) generated\.$$|tarvik: packed \1|p'; fi
 
 # Removes what `cmake --install $(BUILD)` wrote, by the manifest it left there.
 uninstall:
