@@ -128,7 +128,10 @@ TColourScheme::TColourScheme(const QPalette& system)
     const QColor expression = DistinctFrom(button, {error});
     FExpression = CardOf(expression, text);
     FAnswer = CardOf(DistinctFrom(InactiveCaption, {error, expression}), text);
-    const QColor face = ReadableFace(button);
+    // A style lifts a dark button face towards grey as it paints it (Fusion by
+    // a fifth and more), which would take the text below the palette's own
+    // pairing; the window's colour keeps it.
+    const QColor face = FDark ? background : ReadableFace(button);
     FButton = {face, TextOn(face, system.color(QPalette::Active, QPalette::ButtonText), FTextContrast)};
     FHelpTitle = TextOn(background, Maroon, FTextContrast);
 }

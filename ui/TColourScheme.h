@@ -36,7 +36,7 @@ public:
 
     TColourPair Window() const { return FWindow; }       // the window, the task panels, blanks, counters, help
     TColourPair Card(TCardColour colour) const;          // a card in the drill's colour
-    TColourPair Button() const { return FButton; }       // push buttons: the style's face, mended only where no text reads on it
+    TColourPair Button() const { return FButton; }       // push buttons: a light palette's face, mended only where no text reads on it; a dark one's window
     QColor HelpTitle() const { return FHelpTitle; }      // the help overlay's title, on the window's colour
     bool Dark() const { return FDark; }                  // the window takes a dark palette's colours
     double TextContrast() const { return FTextContrast; } // the least contrast of every text

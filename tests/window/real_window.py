@@ -214,8 +214,10 @@ class Session(desktop.Session):
             self.wine_env["WINEPREFIX"] = os.environ["WINEPREFIX"]
             return
         self.wine_env["WINEPREFIX"] = os.path.join(self.dir, "wine-prefix")
-        made = subprocess.run([WINE_RUN, "init", self.wine_env["WINEPREFIX"]], stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=self.base_env())
+        colours = PALETTES[self.setup.palette].wine_colours
+        argv = [WINE_RUN, "init", self.wine_env["WINEPREFIX"]] + (["--colours", colours] if colours else [])
+        made = subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              env=self.base_env())
         if made.returncode != 0:
             raise StepFailed("Wine", f"no Wine prefix: {made.stdout.decode('utf-8', 'replace').strip()}")
 
