@@ -91,14 +91,13 @@ QColor TColourScheme::TextOn(const QColor& background, const QColor& preferred, 
 QColor TColourScheme::DistinctFrom(const QColor& wanted, std::initializer_list<QColor> others) const
 {
     const QColor& blank = FWindow.Background;
-    const auto readable = [&](const QColor& colour) { return BestTextContrast(colour) >= FTextContrast; };
     const double keptFromBlank = FDark ? MinCardContrast : MinBlankContrast;
     if (Contrast(wanted, blank) >= keptFromBlank && LeastContrast(wanted, others) >= MinCardContrast
-        && readable(wanted))
+        && Readable(wanted))
         return wanted;
     const auto clearance = [&](const QColor& colour) { return std::min(Contrast(colour, blank), LeastContrast(colour, others)); };
     const QColor shade = NearestShade(
-        wanted, [&](const QColor& colour) { return clearance(colour) >= MinCardContrast && readable(colour); }, clearance);
+        wanted, [&](const QColor& colour) { return clearance(colour) >= MinCardContrast && Readable(colour); }, clearance);
     if (shade.isValid())
         return shade;
     return clearance(Black) >= clearance(White) ? Black : White;
@@ -106,11 +105,15 @@ QColor TColourScheme::DistinctFrom(const QColor& wanted, std::initializer_list<Q
 
 QColor TColourScheme::ReadableFace(const QColor& face) const
 {
-    const auto readable = [&](const QColor& colour) { return BestTextContrast(colour) >= FTextContrast; };
-    if (readable(face))
+    if (Readable(face))
         return face;
-    const QColor shade = NearestShade(face, readable, BestTextContrast);
+    const QColor shade = NearestShade(face, [this](const QColor& colour) { return Readable(colour); }, BestTextContrast);
     return shade.isValid() ? shade : Black;
+}
+
+bool TColourScheme::Readable(const QColor& colour) const
+{
+    return BestTextContrast(colour) >= FTextContrast;
 }
 
 TColourScheme::TColourScheme(const QPalette& system)

@@ -36,10 +36,9 @@ public:
 
     TColourPair Window() const { return FWindow; }       // the window, the task panels, blanks, counters, help
     TColourPair Card(TCardColour colour) const;          // a card in the drill's colour
-    TColourPair Button() const { return FButton; }       // push buttons: a light palette's face, mended only where no text reads on it; a dark one's window
+    // Push buttons: a light palette's face, mended only where no text reads on it; a dark palette's window.
+    TColourPair Button() const { return FButton; }
     QColor HelpTitle() const { return FHelpTitle; }      // the help overlay's title, on the window's colour
-    bool Dark() const { return FDark; }                  // the window takes a dark palette's colours
-    double TextContrast() const { return FTextContrast; } // the least contrast of every text
 
     // The WCAG 2.1 contrast ratio of two opaque colours, 1 to 21.
     static double Contrast(const QColor& a, const QColor& b);
@@ -55,10 +54,12 @@ private:
     // The button face where black or white text on it reaches the scheme's text contrast, else the nearest
     // shade of it where one does.
     QColor ReadableFace(const QColor& face) const;
+    // Black or white text on the colour reaches the scheme's text contrast.
+    bool Readable(const QColor& colour) const;
     TColourPair CardOf(const QColor& background, const QColor& text) const;
 
-    bool FDark;
-    double FTextContrast;
+    bool FDark;           // the window takes a dark palette's colours
+    double FTextContrast; // the least contrast of every text
     TColourPair FWindow;
     TColourPair FExpression;
     TColourPair FAnswer;
