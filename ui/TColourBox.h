@@ -37,6 +37,6 @@ private:
     void DrawEtchedFrame(QPainter& painter, const QRect& frame) const;
 
     int FTag;
-    QColor FColour = Qt::white;
+    QColor FColour; // the window sets it: its own colour for a panel, a blank or the help
     QColor FText;
 };

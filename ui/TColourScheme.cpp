@@ -6,6 +6,8 @@
 namespace {
 
 constexpr QColor White{0xFF, 0xFF, 0xFF};
+// The window under a light palette, whatever shade of light the palette's own is.
+constexpr QColor LightWindow = White;
 constexpr QColor Black{0x00, 0x00, 0x00};
 constexpr QColor Red{0xFF, 0x00, 0x00};
 constexpr QColor Maroon{0x80, 0x00, 0x00};
@@ -40,6 +42,36 @@ QColor WithLightness(const QColor& colour, float lightness)
     return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), std::clamp(lightness, 0.0f, 1.0f)).toRgb();
 }
 
+double BestTextContrast(const QColor& background)
+{
+    return std::max(TColourScheme::Contrast(background, Black), TColourScheme::Contrast(background, White));
+}
+
+// The nearest lightness of the colour's hue that `accept` takes; of two equally
+// near, the one that `score` rates higher. Invalid where none is taken.
+template <typename TAccept, typename TScore>
+QColor NearestShade(const QColor& wanted, TAccept accept, TScore score)
+{
+    const float lightness = wanted.toHsl().lightnessF();
+    for (int step = 1; step <= LightnessSteps; ++step) {
+        const float offset = static_cast<float>(step) / LightnessSteps;
+        QColor best;
+        double bestScore = 0;
+        for (const float candidate : {lightness - offset, lightness + offset}) {
+            if (candidate < 0 || candidate > 1)
+                continue;
+            const QColor colour = WithLightness(wanted, candidate);
+            if (accept(colour) && score(colour) > bestScore) {
+                best = colour;
+                bestScore = score(colour);
+            }
+        }
+        if (best.isValid())
+            return best;
+    }
+    return {};
+}
+
 } // namespace
 
 double TColourScheme::Contrast(const QColor& a, const QColor& b)
@@ -49,52 +81,67 @@ double TColourScheme::Contrast(const QColor& a, const QColor& b)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
-QColor TColourScheme::TextOn(const QColor& background, const QColor& preferred)
+QColor TColourScheme::TextOn(const QColor& background, const QColor& preferred, double least)
 {
-    if (Contrast(preferred, background) >= MinTextContrast)
+    if (Contrast(preferred, background) >= least)
         return preferred;
     return Contrast(Black, background) >= Contrast(White, background) ? Black : White;
 }
 
-QColor TColourScheme::DistinctFrom(const QColor& wanted, std::initializer_list<QColor> others)
+QColor TColourScheme::DistinctFrom(const QColor& wanted, std::initializer_list<QColor> others) const
 {
-    if (Contrast(wanted, White) >= MinBlankContrast && LeastContrast(wanted, others) >= MinCardContrast)
+    const QColor& blank = FWindow.Background;
+    const double keptFromBlank = FDark ? MinCardContrast : MinBlankContrast;
+    if (Contrast(wanted, blank) >= keptFromBlank && LeastContrast(wanted, others) >= MinCardContrast
+        && Readable(wanted))
         return wanted;
-    const auto clearance = [&](const QColor& colour) { return std::min(Contrast(colour, White), LeastContrast(colour, others)); };
-    // The nearest lightness that clears every other colour; of two equally near, the one that clears them more.
-    const float lightness = wanted.toHsl().lightnessF();
-    for (int step = 1; step <= LightnessSteps; ++step) {
-        const float offset = static_cast<float>(step) / LightnessSteps;
-        QColor best;
-        double bestContrast = 0;
-        for (const float candidate : {lightness - offset, lightness + offset}) {
-            if (candidate < 0 || candidate > 1)
-                continue;
-            const QColor colour = WithLightness(wanted, candidate);
-            const double contrast = clearance(colour);
-            if (contrast >= MinCardContrast && contrast > bestContrast) {
-                best = colour;
-                bestContrast = contrast;
-            }
-        }
-        if (best.isValid())
-            return best;
-    }
+    const auto clearance = [&](const QColor& colour) { return std::min(Contrast(colour, blank), LeastContrast(colour, others)); };
+    const QColor shade = NearestShade(
+        wanted, [&](const QColor& colour) { return clearance(colour) >= MinCardContrast && Readable(colour); }, clearance);
+    if (shade.isValid())
+        return shade;
     return clearance(Black) >= clearance(White) ? Black : White;
+}
+
+QColor TColourScheme::ReadableFace(const QColor& face) const
+{
+    if (Readable(face))
+        return face;
+    const QColor shade = NearestShade(face, [this](const QColor& colour) { return Readable(colour); }, BestTextContrast);
+    return shade.isValid() ? shade : Black;
+}
+
+bool TColourScheme::Readable(const QColor& colour) const
+{
+    return BestTextContrast(colour) >= FTextContrast;
 }
 
 TColourScheme::TColourScheme(const QPalette& system)
 {
+    const QColor window = system.color(QPalette::Active, QPalette::Window);
     const QColor text = system.color(QPalette::Active, QPalette::WindowText);
     const QColor button = system.color(QPalette::Active, QPalette::Button);
-    FWindow = {White, TextOn(White, text)};
-    const QColor expression = DistinctFrom(button, {Red});
-    FExpression = {expression, TextOn(expression, text)};
-    const QColor answer = DistinctFrom(InactiveCaption, {Red, expression});
-    FAnswer = {answer, TextOn(answer, text)};
-    FError = {Red, TextOn(Red, text)};
-    FButton = {button, TextOn(button, system.color(QPalette::Active, QPalette::ButtonText))};
-    FHelpTitle = TextOn(White, Maroon);
+    FDark = Luminance(window) < Luminance(text);
+    FTextContrast = FDark && Contrast(text, window) >= HighTextContrast ? HighTextContrast : MinTextContrast;
+    const QColor background = FDark ? window : LightWindow;
+    FWindow = {background, TextOn(background, text, FTextContrast)};
+    // Red where its text can be read on it, else a darker or lighter red.
+    const QColor error = DistinctFrom(Red, {});
+    FError = CardOf(error, text);
+    const QColor expression = DistinctFrom(button, {error});
+    FExpression = CardOf(expression, text);
+    FAnswer = CardOf(DistinctFrom(InactiveCaption, {error, expression}), text);
+    // A style lifts a dark button face towards grey as it paints it (Fusion by
+    // a fifth and more), which would take the text below the palette's own
+    // pairing; the window's colour keeps it.
+    const QColor face = FDark ? background : ReadableFace(button);
+    FButton = {face, TextOn(face, system.color(QPalette::Active, QPalette::ButtonText), FTextContrast)};
+    FHelpTitle = TextOn(background, Maroon, FTextContrast);
+}
+
+TColourPair TColourScheme::CardOf(const QColor& background, const QColor& text) const
+{
+    return {background, TextOn(background, text, FTextContrast)};
 }
 
 TColourPair TColourScheme::Card(TCardColour colour) const

@@ -5,10 +5,10 @@
 
 enum class TControlKind {
     TaskPanel, // a task's board with its heading, built from the exercise tables; the n-th one holds task n
-    Box,       // a captionless group box, white like the window
+    Box,       // a captionless group box in the window's colour
     Label,     // plain text sized to its caption
     WrapLabel, // plain text in a fixed box, wrapped
-    Counter,   // white framed box showing a number
+    Counter,   // a framed box in the window's colour showing a number
     Button,
     Picture,   // Text holds the resource path
 };

@@ -214,8 +214,14 @@ void TForm1::ApplyScheme()
     QPalette colours = palette();
     colours.setColor(QPalette::Window, FScheme.Window().Background);
     colours.setColor(QPalette::WindowText, FScheme.Window().Text);
+    colours.setColor(QPalette::Button, FScheme.Button().Background);
     colours.setColor(QPalette::ButtonText, FScheme.Button().Text);
     setPalette(colours);
+    // The task panels, their blank cells and the help wear the window's colour; a card its own.
+    for (TColourBox* box : findChildren<TColourBox*>()) {
+        if (box->Tag() == 0)
+            box->SetColour(FScheme.Window());
+    }
     for (const TControlSpec& spec : WindowControls) {
         if (spec.Font != TFontRole::HelpTitle)
             continue;
@@ -255,7 +261,7 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
             label->setAlignment(Qt::AlignCenter);
             label->setLayoutDirection(Qt::RightToLeft);
             QPalette white = label->palette();
-            white.setColor(QPalette::Window, Qt::white);
+            white.setColor(QPalette::Window, FScheme.Window().Background);
             label->setPalette(white);
             label->setAutoFillBackground(true);
         }

@@ -27,8 +27,57 @@ QPalette PaletteOf(const TSystemColours& colours)
     return palette;
 }
 
+// Windows' system colours (GetSysColor) that Qt's palette on Windows is made of.
+struct TWindowsColours {
+    QColor Window;
+    QColor WindowText;
+    QColor ButtonFace;
+    QColor ButtonText;
+    QColor ButtonShadow;
+    QColor ButtonHilight;
+    QColor Highlight;
+    QColor HighlightText;
+    QColor HotLight;
+    QColor GrayText;
+};
+
+// As Qt's windows platform builds its palette: the window wears the button face.
+QPalette PaletteOf(const TWindowsColours& colours)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, colours.ButtonFace);
+    palette.setColor(QPalette::WindowText, colours.WindowText);
+    palette.setColor(QPalette::Base, colours.Window);
+    palette.setColor(QPalette::Text, colours.WindowText);
+    palette.setColor(QPalette::Button, colours.ButtonFace);
+    palette.setColor(QPalette::ButtonText, colours.ButtonText);
+    palette.setColor(QPalette::Light, colours.ButtonHilight);
+    palette.setColor(QPalette::Dark, colours.ButtonShadow);
+    palette.setColor(QPalette::Highlight, colours.Highlight);
+    palette.setColor(QPalette::HighlightedText, colours.HighlightText);
+    palette.setColor(QPalette::Link, colours.HotLight);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colours.GrayText);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colours.GrayText);
+    return palette;
+}
+
+// Windows' High Contrast Black and White, as their classic colours come.
+const TWindowsColours HighContrastBlack{"#000000", "#ffffff", "#000000", "#ffffff", "#808080",
+                                        "#ffffff", "#1aebff", "#000000", "#ffff00", "#3ff23f"};
+const TWindowsColours HighContrastWhite{"#ffffff", "#000000", "#ffffff", "#000000", "#808080",
+                                        "#ffffff", "#37006e", "#ffffff", "#00009f", "#600000"};
+
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor Red(0xFF, 0x00, 0x00);
+
+// A red a pupil calls red: a hue within 10 degrees of pure red, fully saturated.
+bool IsRed(const QColor& colour)
+{
+    constexpr int HueSlack = 10;
+    constexpr float LeastSaturation = 0.9f;
+    const int hue = colour.toHsv().hsvHue();
+    return (hue <= HueSlack || hue >= 360 - HueSlack) && colour.toHsv().hsvSaturationF() >= LeastSaturation;
+}
 
 // What lies behind a label: its own fill, else the box it sits on, else the window.
 QColor BehindOf(const QWidget* control)
@@ -59,7 +108,7 @@ private slots:
     void contrastIsMeasuredAsWcagDefinesIt();
 
 private:
-    void CheckEveryText(const QString& when) const;
+    void CheckEveryText(const QString& when, double least) const;
 
     QPalette FLight;
     std::unique_ptr<TForm1> FForm;
@@ -79,26 +128,37 @@ void ColourSchemeTest::cleanup()
 void ColourSchemeTest::everyTextIsReadableAndTheCardsStayApart_data()
 {
     QTest::addColumn<QPalette>("palette");
-    const auto row = [](const char* name, TSystemColours colours) { QTest::newRow(name) << PaletteOf(colours); };
-    QTest::newRow("the default light palette") << QApplication::palette();
-    row("GNOME Adwaita dark through gtk3", {"#f0f0f0", "#323232", "#323232", "#f0f0f0"});
-    row("KDE Breeze Dark", {"#eff0f1", "#31363b", "#31363b", "#eff0f1"});
-    row("qt6ct darker", {"#ffffff", "#222020", "#424245", "#ffffff"});
-    row("Adwaita-Dark style", {"#eeeeec", "#353535", "#373737", "#eeeeec"});
-    row("Adwaita-HighContrast style", {"#272c2e", "#fdfdfc", "#fafaf9", "#272c2e"});
-    row("high contrast black", {"#ffffff", "#000000", "#000000", "#ffff00"});
-    row("buttons white as the window", {"#000000", "#ffffff", "#ffffff", "#000000"});
-    row("buttons a shade lighter than the stock face", {"#000000", "#efefef", "#f3f3f3", "#000000"});
-    row("buttons red as an error", {"#000000", "#efefef", "#ff0000", "#ffffff"});
-    row("buttons in the answer colour", {"#000000", "#efefef", "#bfcddb", "#000000"});
-    row("buttons a hair from the answer colour", {"#000000", "#efefef", "#c4d0dc", "#000000"});
-    row("text white as the window", {"#ffffff", "#ffffff", "#efefef", "#ffffff"});
-    row("button text as the button", {"#000000", "#efefef", "#efefef", "#efefef"});
-    row("mid-grey text just short of AA", {"#777777", "#efefef", "#efefef", "#777777"});
-    row("pure black everywhere", {"#000000", "#000000", "#000000", "#000000"});
+    QTest::addColumn<QColor>("window"); // the window's colour, its blanks' and its counters'
+    QTest::addColumn<double>("least");  // the least contrast of every text
+    constexpr double AA = TColourScheme::MinTextContrast;
+    constexpr double AAA = TColourScheme::HighTextContrast;
+    const auto row = [](const char* name, TSystemColours colours, QColor window, double least) {
+        QTest::newRow(name) << PaletteOf(colours) << window << least;
+    };
+    QTest::newRow("the default light palette") << QApplication::palette() << White << AA;
+    row("GNOME Adwaita dark through gtk3", {"#f0f0f0", "#323232", "#323232", "#f0f0f0"}, "#323232", AAA);
+    row("KDE Breeze Dark", {"#eff0f1", "#31363b", "#31363b", "#eff0f1"}, "#31363b", AAA);
+    row("qt6ct darker", {"#ffffff", "#222020", "#424245", "#ffffff"}, "#222020", AAA);
+    row("Adwaita-Dark style", {"#eeeeec", "#353535", "#373737", "#eeeeec"}, "#353535", AAA);
+    row("a dim dark palette, its text short of AAA", {"#aaaaaa", "#333333", "#444444", "#aaaaaa"}, "#333333", AA);
+    row("a dark palette whose text is short of AA", {"#777777", "#222222", "#333333", "#777777"}, "#222222", AA);
+    row("Adwaita-HighContrast style", {"#272c2e", "#fdfdfc", "#fafaf9", "#272c2e"}, White, AA);
+    row("high contrast black, yellow button text", {"#ffffff", "#000000", "#000000", "#ffff00"}, "#000000", AAA);
+    QTest::newRow("Windows High Contrast Black") << PaletteOf(HighContrastBlack) << QColor("#000000") << AAA;
+    QTest::newRow("Windows High Contrast White") << PaletteOf(HighContrastWhite) << White << AA;
+    row("buttons white as the window", {"#000000", "#ffffff", "#ffffff", "#000000"}, White, AA);
+    row("buttons a shade lighter than the stock face", {"#000000", "#efefef", "#f3f3f3", "#000000"}, White, AA);
+    row("buttons red as an error", {"#000000", "#efefef", "#ff0000", "#ffffff"}, White, AA);
+    row("buttons in the answer colour", {"#000000", "#efefef", "#bfcddb", "#000000"}, White, AA);
+    row("buttons a hair from the answer colour", {"#000000", "#efefef", "#c4d0dc", "#000000"}, White, AA);
+    row("dark buttons red as an error", {"#ffffff", "#000000", "#ff0000", "#ffffff"}, "#000000", AAA);
+    row("text white as the window", {"#ffffff", "#ffffff", "#efefef", "#ffffff"}, White, AA);
+    row("button text as the button", {"#000000", "#efefef", "#efefef", "#efefef"}, White, AA);
+    row("mid-grey text just short of AA", {"#777777", "#efefef", "#efefef", "#777777"}, White, AA);
+    row("pure black everywhere", {"#000000", "#000000", "#000000", "#000000"}, White, AA);
 }
 
-void ColourSchemeTest::CheckEveryText(const QString& when) const
+void ColourSchemeTest::CheckEveryText(const QString& when, double least) const
 {
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         for (QLabel* label : FForm->findChildren<QLabel*>()) {
@@ -106,7 +166,7 @@ void ColourSchemeTest::CheckEveryText(const QString& when) const
                 continue;
             const QColor text = label->palette().color(group, label->foregroundRole());
             const double contrast = TColourScheme::Contrast(text, BehindOf(label));
-            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 %2: %3 on %4 is %5:1")
+            QVERIFY2(contrast >= least, qPrintable(QStringLiteral("%1 %2: %3 on %4 is %5:1")
                                                      .arg(when, label->objectName(), text.name(),
                                                           BehindOf(label).name()).arg(contrast, 0, 'f', 2)));
         }
@@ -114,13 +174,13 @@ void ColourSchemeTest::CheckEveryText(const QString& when) const
             if (box->title().isEmpty())
                 continue;
             const double contrast = TColourScheme::Contrast(box->palette().color(group, QPalette::WindowText), box->Colour());
-            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 heading %2").arg(when, box->objectName())));
+            QVERIFY2(contrast >= least, qPrintable(QStringLiteral("%1 heading %2").arg(when, box->objectName())));
         }
         for (QPushButton* button : FForm->findChildren<QPushButton*>()) {
             const QPalette& colours = button->palette();
             const double contrast = TColourScheme::Contrast(colours.color(group, QPalette::ButtonText),
                                                            colours.color(group, QPalette::Button));
-            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 %2").arg(when, button->objectName())));
+            QVERIFY2(contrast >= least, qPrintable(QStringLiteral("%1 %2").arg(when, button->objectName())));
         }
     }
 }
@@ -128,13 +188,17 @@ void ColourSchemeTest::CheckEveryText(const QString& when) const
 void ColourSchemeTest::everyTextIsReadableAndTheCardsStayApart()
 {
     QFETCH(QPalette, palette);
+    QFETCH(QColor, window);
+    QFETCH(double, least);
     QApplication::setPalette(palette);
     FForm = std::make_unique<TForm1>();
     FForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
-    QCOMPARE(FForm->palette().color(QPalette::Window), White);
+    QCOMPARE(FForm->palette().color(QPalette::Window), window);
+    for (const char* counter : {"Panel1", "Panel2"})
+        QCOMPARE(BehindOf(FForm->findChild<QLabel*>(QLatin1String(counter))), window);
 
-    CheckEveryText(QStringLiteral("at start"));
+    CheckEveryText(QStringLiteral("at start"), least);
     // A wrong answer puts its text on red; a right one swaps the colours.
     const auto click = [&](const char* box) {
         QWidget* card = FForm->findChild<QWidget*>(QLatin1String(box));
@@ -143,34 +207,45 @@ void ColourSchemeTest::everyTextIsReadableAndTheCardsStayApart()
     click("GroupBox24");
     click("GroupBox1");
     click("GroupBox19");
-    QCOMPARE(FForm->findChild<TColourBox*>(QStringLiteral("GroupBox24"))->Colour(), Red);
+    const QColor error = FForm->ColourOf(TCardColour::ErrorColour);
+    QCOMPARE(FForm->findChild<TColourBox*>(QStringLiteral("GroupBox24"))->Colour(), error);
     QCOMPARE(FForm->findChild<TColourBox*>(QStringLiteral("GroupBox1"))->Colour(), FForm->ColourOf(TCardColour::AnswerColour));
     FForm->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
-    CheckEveryText(QStringLiteral("after a wrong answer, with help open"));
+    CheckEveryText(QStringLiteral("after a wrong answer, with help open"), least);
+    // The panels, their blanks and the help: every box that is no card.
+    for (TColourBox* box : FForm->findChildren<TColourBox*>()) {
+        if (box->Tag() == 0)
+            QVERIFY2(box->Colour() == window, qPrintable(box->objectName() + QStringLiteral(" is ") + box->Colour().name()));
+    }
 
     const QColor expression = FForm->ColourOf(TCardColour::ExpressionColour);
     const QColor answer = FForm->ColourOf(TCardColour::AnswerColour);
-    QCOMPARE(FForm->ColourOf(TCardColour::ErrorColour), Red);
+    QVERIFY2(IsRed(error), qPrintable(error.name()));
+    // The light palettes keep their red as it is.
+    if (window == White)
+        QCOMPARE(error, Red);
+    const bool light = window == White;
     const struct {
         const char* Pair;
         QColor A;
         QColor B;
         double Least;
     } apart[] = {
-        {"expression and blank", expression, White, TColourScheme::MinBlankContrast},
-        {"answer and blank", answer, White, TColourScheme::MinCardContrast},
+        {"expression and blank", expression, window, light ? TColourScheme::MinBlankContrast : TColourScheme::MinCardContrast},
+        {"answer and blank", answer, window, TColourScheme::MinCardContrast},
+        {"error and blank", error, window, TColourScheme::MinCardContrast},
         {"expression and answer", expression, answer, TColourScheme::MinCardContrast},
-        {"expression and error", expression, Red, TColourScheme::MinCardContrast},
-        {"answer and error", answer, Red, TColourScheme::MinCardContrast},
+        {"expression and error", expression, error, TColourScheme::MinCardContrast},
+        {"answer and error", answer, error, TColourScheme::MinCardContrast},
     };
     for (const auto& [pair, a, b, least] : apart) {
         const double contrast = TColourScheme::Contrast(a, b);
         QVERIFY2(contrast >= least, qPrintable(QStringLiteral("%1: %2 and %3 are %4:1")
                                                    .arg(QLatin1String(pair), a.name(), b.name()).arg(contrast)));
     }
-    // A button colour that had to move clears white by the full margin too.
+    // A button colour that had to move clears the blanks by the full margin too.
     if (expression != palette.color(QPalette::Active, QPalette::Button))
-        QVERIFY(TColourScheme::Contrast(expression, White) >= TColourScheme::MinCardContrast);
+        QVERIFY(TColourScheme::Contrast(expression, window) >= TColourScheme::MinCardContrast);
 }
 
 void ColourSchemeTest::theLightPaletteKeepsTodaysColours()
@@ -183,6 +258,7 @@ void ColourSchemeTest::theLightPaletteKeepsTodaysColours()
     QCOMPARE(scheme.Card(TCardColour::ErrorColour).Background, Red);
     for (const TCardColour colour : {TCardColour::ExpressionColour, TCardColour::AnswerColour, TCardColour::ErrorColour})
         QCOMPARE(scheme.Card(colour).Text, black);
+    QCOMPARE(scheme.Window().Background, White);
     QCOMPARE(scheme.Window().Text, black);
     QCOMPARE(scheme.Button().Text, black);
     QCOMPARE(scheme.HelpTitle(), QColor(0x80, 0x00, 0x00));

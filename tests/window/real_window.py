@@ -32,6 +32,9 @@ ICON_SLACK = 3
 CLIENT_W, CLIENT_H = 1037, 573
 FRAME_AT = (130, 60)
 WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
+# Adwaita's dark window colour, as the gtk3 platform theme hands it Qt.
+DARK_WINDOW = (0x32, 0x32, 0x32)
 LIGHT_ANSWER = (0xBF, 0xCD, 0xDB)
 LIGHT_ERROR = (0xFF, 0x00, 0x00)
 MIN_TEXT_CONTRAST = 4.5
@@ -65,12 +68,15 @@ SETUPS = [
           "the installed program finds its resources", installed=True, reference=True),
     Setup("c-locale", "RealWindowPlaysTheDrillInTheCLocale",
           "no UTF-8 locale: the title, WM_NAME and texts still arrive", locale=None, reference=True),
-    Setup("gtk-dark", "RealWindowIsReadableInGnomeDark",
-          "dark palette through the gtk3 platform theme: light text on white", palette="gtk-dark"),
-    Setup("qt6ct-darker", "RealWindowIsReadableInQt6ctDarker",
-          "dark palette through qt6ct's \"darker\" scheme", palette="qt6ct-darker"),
+    Setup("gtk-dark", "RealWindowIsDarkInGnomeDark",
+          "dark palette through the gtk3 platform theme: the window left white, light text on white", palette="gtk-dark"),
+    Setup("qt6ct-darker", "RealWindowIsDarkInQt6ctDarker",
+          "dark palette through qt6ct's \"darker\" scheme: the window left white", palette="qt6ct-darker"),
     Setup("high-contrast", "RealWindowKeepsCardsApartInHighContrast",
           "Adwaita-HighContrast: cards alike, dark text on red", palette="high-contrast"),
+    Setup("qt6ct-high-contrast", "RealWindowIsBlackInADarkHighContrastScheme",
+          "a dark high-contrast scheme through qt6ct: the window left white, texts below 7 : 1 on red cards",
+          palette="qt6ct-high-contrast"),
     Setup("screen-1024x768", "RealWindowFitsAScreenOf1024x768",
           "a screen narrower than the window: the side panel cut off", screen=(1024, 768)),
     Setup("screen-1024x600", "RealWindowFitsAScreenOf1024x600",
@@ -89,6 +95,9 @@ SETUPS = [
           "Wayland alone: no title bar of Qt's own, fixed in size, quiet, survives", server="wayland"),
     Setup("wine", "WindowsEditionPlaysTheDrillUnderWine",
           "the portable Windows folder: its own libraries and plugins, a frame that holds its size", wine=True),
+    Setup("wine-high-contrast-black", "WindowsEditionIsBlackInHighContrastBlack",
+          "Windows' High Contrast Black: the window left white, texts below 7 : 1 on red cards and buttons", wine=True,
+          palette="high-contrast-black"),
     Setup("wine-installed", "InstalledWindowsEditionPlaysTheDrillUnderWine",
           "the MSI's install in Program Files, in the prefix it was installed into", wine=True, installed=True),
 ]
@@ -106,16 +115,40 @@ WINDOWS_BUTTON_FACE = (0xF0, 0xF0, 0xF0)
 # or two from where Windows would draw it.
 WINE_FRAME_SLACK = 2
 
-# What each palette sets in the program's environment; qt6ct's also reads
-# QT6CT_CONF from the session's private config home.
+
+
+@dataclass(frozen=True)
+class Palette:
+    env: dict  # what the palette sets in the program's environment
+    window: tuple = WHITE  # the window's colour: its background, blanks, counters and help
+    # Under a dark palette that pairs its own text and window at 7 : 1 or
+    # more, every text of the window reaches 7 : 1 too.
+    least_text: float = MIN_TEXT_CONTRAST
+    wine_colours: str = None  # the colour scheme of the Wine prefix (wine-run init --colours)
+    qt6ct: str = None  # qt6ct's colour scheme: a file of qt6ct's own, or the lines of one of the harness's
+
+
+# A dark high-contrast scheme for qt6ct, in the order of its files (Qt's
+# colour roles): white text and black faces, as Windows' High Contrast Black.
+QT6CT_HIGH_CONTRAST = ", ".join([
+    "#ffffffff", "#ff000000", "#ffffffff", "#ff808080", "#ff808080", "#ff808080", "#ffffffff", "#ffffffff",
+    "#ffffffff", "#ff000000", "#ff000000", "#ffffffff", "#ff1aebff", "#ff000000", "#ffffff00", "#ffffff00",
+    "#ff000000", "#ffffffff", "#ff000000", "#ffffffff", "#ff3ff23f"])
+
 PALETTES = {
-    "light": {},
-    "gtk-dark": {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"},
-    "qt6ct-darker": {"QT_QPA_PLATFORMTHEME": "qt6ct"},
-    "high-contrast": {"QT_STYLE_OVERRIDE": "Adwaita-HighContrast"},
+    "light": Palette({}),
+    "gtk-dark": Palette({"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}, DARK_WINDOW, 7),
+    "qt6ct-darker": Palette({"QT_QPA_PLATFORMTHEME": "qt6ct"}, (0x22, 0x20, 0x20), 7,
+                            qt6ct="/usr/share/qt6ct/colors/darker.conf"),
+    "high-contrast": Palette({"QT_STYLE_OVERRIDE": "Adwaita-HighContrast"}),
+    "qt6ct-high-contrast": Palette({"QT_QPA_PLATFORMTHEME": "qt6ct"}, BLACK, 7,
+                                   qt6ct="\n".join(f"{group}_colors={QT6CT_HIGH_CONTRAST}"
+                                                    for group in ("active", "disabled", "inactive"))),
+    "high-contrast-black": Palette({}, BLACK, 7, wine_colours="high-contrast-black"),
 }
+# qt6ct reads its settings from the session's private config home.
 QT6CT_CONF = """[Appearance]
-color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+color_scheme_path={scheme}
 custom_palette=true
 style=Fusion
 """
@@ -186,8 +219,10 @@ class Session(desktop.Session):
             self.wine_env["WINEPREFIX"] = os.environ["WINEPREFIX"]
             return
         self.wine_env["WINEPREFIX"] = os.path.join(self.dir, "wine-prefix")
-        made = subprocess.run([WINE_RUN, "init", self.wine_env["WINEPREFIX"]], stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=self.base_env())
+        colours = PALETTES[self.setup.palette].wine_colours
+        argv = [WINE_RUN, "init", self.wine_env["WINEPREFIX"]] + (["--colours", colours] if colours else [])
+        made = subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              env=self.base_env())
         if made.returncode != 0:
             raise StepFailed("Wine", f"no Wine prefix: {made.stdout.decode('utf-8', 'replace').strip()}")
 
@@ -228,12 +263,18 @@ class Session(desktop.Session):
 
     def program_env(self):
         env = self.env()
-        env.update(PALETTES[self.setup.palette])
-        if self.setup.palette == "qt6ct-darker":
+        palette = PALETTES[self.setup.palette]
+        env.update(palette.env)
+        if palette.qt6ct:
             conf = os.path.join(self.homes["XDG_CONFIG_HOME"], "qt6ct")
             os.makedirs(conf, exist_ok=True)
+            scheme = palette.qt6ct
+            if not scheme.startswith("/"):
+                scheme = os.path.join(conf, "colors.conf")
+                with open(scheme, "w") as f:
+                    f.write(f"[ColorScheme]\n{palette.qt6ct}\n")
             with open(os.path.join(conf, "qt6ct.conf"), "w") as f:
-                f.write(QT6CT_CONF)
+                f.write(QT6CT_CONF.format(scheme=scheme))
         if self.setup.scale != 1:
             env["QT_SCALE_FACTOR"] = f"{self.setup.scale:g}"
         return env
@@ -286,6 +327,9 @@ SIDE_TEXTS = [
     ("\"задание 3\"", (870, 425, 137, 24)),
     ("\"выход\"", (870, 529, 137, 24)),
 ]
+# Bare background: the window's margins, and the counters' corners inside their frames.
+WINDOW_SPOTS = [(2, 71), (843, 300), (1034, 570), (913, 198), (913, 300)]
+HELP_SPOTS = [(30, 440), (510, 200)]
 HELP_TEXTS = [
     ("the help's title", (24, 162, 70, 21)),
     ("the help's text", (32, 210, 468, 110)),
@@ -305,6 +349,7 @@ class Row:
         self.failures = 0
         self.session = None
         self.shot = None
+        self.palette = PALETTES[setup.palette]
 
     def ok(self, what):
         print(f"ok - {what}", flush=True)
@@ -468,7 +513,7 @@ class Row:
         return self.await_state(what, expect, 0)
 
     def start_board(self, expression, answer):
-        expect = [(WHITE, False)] * 25 + [None] * 4
+        expect = [(self.palette.window, False)] * 25 + [None] * 4
         for i in EXPRESSIONS:
             expect[i] = (expression, True)
         for i in ANSWERS:
@@ -480,17 +525,20 @@ class Row:
     def texts_readable(self, what, texts):
         for name, b in texts:
             background, text, ratio = text_contrast(self.crop(b))
-            self.check(ratio >= MIN_TEXT_CONTRAST,
+            least = self.palette.least_text
+            self.check(ratio >= least,
                        f"{what}: {name} reads at {ratio:.2f} : 1 ({hexcolour(text)} on {hexcolour(background)})",
-                       f"below {MIN_TEXT_CONTRAST} : 1")
+                       f"below {least:g} : 1")
 
     def cards_apart(self, colours):
         names = list(colours)
         for i, a in enumerate(names):
             for b in names[i + 1:]:
                 ratio = contrast(colours[a], colours[b])
-                least = REFERENCE_CARD_CONTRAST.get((a, b), MIN_CARD_CONTRAST)
-                if self.setup.wine and (a, b) in REFERENCE_CARD_CONTRAST:
+                # Only a light palette's button face may stand closer to the blanks.
+                light = self.palette.window == WHITE
+                least = REFERENCE_CARD_CONTRAST.get((a, b), MIN_CARD_CONTRAST) if light else MIN_CARD_CONTRAST
+                if self.setup.wine and light and (a, b) in REFERENCE_CARD_CONTRAST:
                     least = contrast(WINDOWS_BUTTON_FACE, WHITE)
                 self.check(ratio >= least,
                            f"{a} ({hexcolour(colours[a])}) and {b} ({hexcolour(colours[b])}) are {ratio:.2f} : 1 apart",
@@ -520,14 +568,19 @@ class Row:
         scaled below 1); no text stroke is 9 pixels thick."""
         from PIL import ImageFilter
 
+        if self.palette.window == BLACK:
+            print("# a black window: unpainted pixels cannot be told from it", flush=True)
+            return
         black = self.shot.convert("L").point(lambda v: 255 if v == 0 else 0)
         block = black.filter(ImageFilter.MinFilter(9)).getbbox()
         self.check(block is None, "the window has no unpainted black blocks", f"one lies within {block}")
 
-    def window_white(self):
-        spots = [(2, 71), (843, 300), (1034, 570)]
+    def window_coloured(self, what, spots):
+        """Backgrounds in the palette's window colour: white under a light
+        palette, the palette's own under a dark one."""
+        want = self.palette.window
         colours = [self.shot.getpixel((self.dev(x), self.dev(y))) for x, y in spots]
-        self.check(all(c == WHITE for c in colours), "the window is white",
+        self.check(all(c == want for c in colours), f"{what} {hexcolour(want)}",
                    "its background reads " + ", ".join(hexcolour(c) for c in colours))
 
     # -- the checks
@@ -701,8 +754,8 @@ class Row:
                        f"they are {hexcolour(answer)}")
         words = self.mismatch(state, self.start_board(expression, answer))
         self.check(not words, f"the start board: expressions {hexcolour(expression)}, answers {hexcolour(answer)}, "
-                              f"the rest white", "; ".join(words))
-        self.window_white()
+                              f"the rest {hexcolour(self.palette.window)}", "; ".join(words))
+        self.window_coloured("the window and the counters are", WINDOW_SPOTS)
         self.no_black_blocks()
         if self.setup.reference:
             self.same_as_reference()
@@ -712,7 +765,7 @@ class Row:
             self.frames_meet(state)
 
         if self.setup.server != "openbox":
-            self.cards_apart({"expression cards": expression, "answer cards": answer, "blank cards": WHITE})
+            self.cards_apart({"expression cards": expression, "answer cards": answer, "blank cards": self.palette.window})
             # No pointer here (Xwayland on a seatless headless weston takes
             # none), so the window is closed the way its close box would.
             self.session.x.ask_to_close(self.window)
@@ -744,7 +797,7 @@ class Row:
         self.check(is_red(error), f"the error card ({hexcolour(error)}) is red", "its hue is no red")
         self.texts_readable("a red card", [("the red card's text", card_text_box(24))])
         self.cards_apart({"expression cards": expression, "answer cards": answer, "the error card": error,
-                          "blank cards": WHITE})
+                          "blank cards": self.palette.window})
 
         expect = list(state)
         self.click_cell(3, 3)
@@ -760,6 +813,7 @@ class Row:
         self.click(877, 99)
         self.await_state("\"?\" opens the help over the board", expect)
         self.texts_readable("the help", HELP_TEXTS)
+        self.window_coloured("the help is", HELP_SPOTS)
 
         self.click(435, 417)
         state = self.await_state("\"закрыть\" closes the help and leaves the board as it was", before_help)
@@ -778,12 +832,12 @@ class Row:
         join (a fractional scale rounds each line on its own)."""
         broken = []
         for i in range(25):
-            if state[i] != (WHITE, False):
+            if state[i] != (self.palette.window, False):
                 continue
             x, y, w, h = self.box(cell_box(i % 5, i // 5))
             top_of_frame = self.dev(4)  # below the frame's top: clear of the caption's line
             card = self.shot.crop((x - 2, y + top_of_frame - 2, x + w + 2, y + h + 2))
-            dark = [[card.getpixel((cx, cy)) != WHITE for cx in range(card.width)]
+            dark = [[card.getpixel((cx, cy)) != self.palette.window for cx in range(card.width)]
                     for cy in range(card.height)]
             mid_x, mid_y = card.width // 2, card.height // 2
             top = next((cy for cy in range(card.height) if dark[cy][mid_x]), None)
