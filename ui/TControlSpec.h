@@ -7,7 +7,7 @@ enum class TControlKind {
     TaskPanel, // a task's board with its heading, built from the exercise tables; the n-th one holds task n
     Box,       // a captionless group box, white like the window
     Label,     // plain text sized to its caption
-    WrapLabel, // plain text in a fixed box, wrapped
+    LinedText, // plain text in the lines it is given, at the top left of a box that grows to hold them
     Counter,   // white framed box showing a number
     Button,
     Picture,   // Text holds the resource path
@@ -61,8 +61,13 @@ inline constexpr TControlSpec WindowControls[] = {
     {TControlKind::TaskPanel, "GB3", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading},
     {TControlKind::Box, "GroupBox29", "", {16, 154, OverlayWidth, 304}},
     {TControlKind::Label, "Label14", "GroupBox29", {8, 8, 0, 0}, "справка", TFontRole::HelpTitle},
-    {TControlKind::WrapLabel, "Label15", "GroupBox29", {16, 56, 468, 110},
-     "     При выполнении работы следует нажать на фигуру с выражением задания и затем на фигуру с ответом. \r\n"
-     "     При верном решении прямоугольники поменяются местами. "},
+    // Broken where a box of its width wraps it at the laid-out font, so that
+    // it reads the same at every scale.
+    {TControlKind::LinedText, "Label15", "GroupBox29", {16, 56, 468, 110},
+     "     При выполнении работы следует нажать на \n"
+     "фигуру с выражением задания и затем на фигуру с \n"
+     "ответом. \r\n"
+     "     При верном решении прямоугольники \n"
+     "поменяются местами. "},
     {TControlKind::Button, "BitBtn2", "GroupBox29", {368, 248, 102, 30}, "закрыть"},
 };

@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHash>
+#include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMoveEvent>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +65,23 @@ const QString HelpClosedWords = QStringLiteral("справка закрыта");
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The scales a picture also comes drawn for, beside its laid-out file: the
+// file's name with @<scale>x, a PNG rendered from the drawing
+// (resources/make-owl.sh), so that it is crisp where a desktop scales by these.
+constexpr qreal PictureScales[] = {1.25, 1.5, 2};
+
+// A picture of the laid-out size in every drawn scale; Qt picks the one for
+// the device pixels asked for, and smooths any other scale from the next larger.
+QIcon PictureAtEveryScale(const QString& path, QSize laidOut)
+{
+    QIcon picture;
+    picture.addFile(path, laidOut);
+    const QString stem = path.left(path.lastIndexOf(QLatin1Char('.')));
+    for (const qreal scale : PictureScales)
+        picture.addFile(QStringLiteral("%1@%2x.png").arg(stem).arg(scale), (QSizeF(laidOut) * scale).toSize());
+    return picture;
 }
 
 QRect CellGeometry(TBoardCell cell)
@@ -241,25 +262,18 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
         control = new TColourBox(parent);
         break;
     case TControlKind::Label:
-    case TControlKind::WrapLabel:
-    case TControlKind::Counter: {
-        auto* label = spec.Kind == TControlKind::Counter ? new TCounter(text, parent) : new QLabel(text, parent);
+    case TControlKind::LinedText: {
+        auto* label = new QLabel(text, parent);
         label->setTextFormat(Qt::PlainText);
-        if (spec.Kind == TControlKind::WrapLabel) {
-            label->setWordWrap(true);
+        if (spec.Kind == TControlKind::LinedText)
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        }
-        if (spec.Kind == TControlKind::Counter) {
-            label->setFrameStyle(QFrame::Box | QFrame::Plain);
-            label->setLineWidth(1);
-            label->setAlignment(Qt::AlignCenter);
-            label->setLayoutDirection(Qt::RightToLeft);
-            QPalette white = label->palette();
-            white.setColor(QPalette::Window, Qt::white);
-            label->setPalette(white);
-            label->setAutoFillBackground(true);
-        }
         control = label;
+        break;
+    }
+    case TControlKind::Counter: {
+        auto* counter = new TCounter(text, parent);
+        counter->SetBackground(Qt::white);
+        control = counter;
         break;
     }
     case TControlKind::Button:
@@ -267,14 +281,13 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
         break;
     case TControlKind::Picture: {
         auto* picture = new QLabel(parent);
-        QPixmap pixmap(text);
-        if (!pixmap.isNull() && FFit.Scale < 1)
-            pixmap = pixmap.scaled(FFit.Scaled(pixmap.width()), FFit.Scaled(pixmap.height()), Qt::IgnoreAspectRatio,
-                                   Qt::SmoothTransformation);
-        if (pixmap.isNull())
+        if (QImageReader(text).canRead()) {
+            const QSize shown = FFit.Scaled(spec.Geometry).size();
+            picture->setPixmap(PictureAtEveryScale(text, spec.Geometry.size()).pixmap(shown, devicePixelRatioF()));
+        } else {
             std::fprintf(stderr, "tarvik: the owl picture could not be read (Qt's GIF image plugin is missing); "
                                  "the drill works without it\n");
-        picture->setPixmap(pixmap);
+        }
         control = picture;
         break;
     }
@@ -282,6 +295,10 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
     if (spec.Kind != TControlKind::Box)
         control->setFont(FontFor(spec.Font, FFit.Scale));
     control->setGeometry(FFit.Scaled(spec.Geometry));
+    // Fonts round to whole pixels and boxes do not: a text in given lines may
+    // need a pixel or two more than its box scaled.
+    if (spec.Kind == TControlKind::LinedText)
+        control->resize(control->size().expandedTo(control->sizeHint()));
     if (spec.Kind == TControlKind::TaskPanel)
         FTaskPanelWidth = control->width();
     if (spec.Name == std::string_view(HelpBoxName))
@@ -484,8 +501,10 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
     if (card.Label->text() != text) {
         card.Label->setText(text);
         if (sizeToText) {
-            // An empty label keeps the width of one blank, as a text of its own.
-            const int width = card.Label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
+            // An empty label keeps the width of one blank, as a text of its own;
+            // a fraction of a pixel the text reaches into is the label's too.
+            const QFontMetricsF metrics(card.Label->font());
+            const int width = qCeil(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text));
             card.Label->resize(width, card.Label->height());
         }
     }
