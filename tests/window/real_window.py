@@ -113,8 +113,11 @@ WINDOWS_BUTTON_FACE = (0xF0, 0xF0, 0xF0)
 # Wine puts the Windows frame it is given onto openbox's own frame, a pixel
 # or two from where Windows would draw it.
 WINE_FRAME_SLACK = 2
-# Windows' screen scale is the DPI of the prefix, 96 at 100 %.
+# Windows' screen scale is the DPI of the prefix, 96 at 100 %. Windows' title
+# bar and border (31 px at 96 DPI) grow with it, openbox's do not: Wine lays
+# the one over the other, and the frame sits up to that growth lower.
 WINDOWS_BASE_DPI = 96
+WINDOWS_FRAME_TOP = 31
 
 # What each palette sets in the program's environment; qt6ct's also reads
 # QT6CT_CONF from the session's private config home.
@@ -627,8 +630,8 @@ class Row:
             how = "" if (exp_x, exp_y) == (want_x, want_y) else " (moved the least to fit)"
         slack = 2 if how else 0
         if setup.wine:
-            slack = max(slack, WINE_FRAME_SLACK)
-            how += f" (within {WINE_FRAME_SLACK} px: Wine's frame mapping)"
+            slack = max(slack, WINE_FRAME_SLACK + int(round(WINDOWS_FRAME_TOP * (setup.scale - 1))))
+            how += f" (within {slack} px: Wine's frame mapping)"
         self.check(abs(fx - exp_x) <= slack and abs(fy - exp_y) <= slack, f"the frame is at ({exp_x},{exp_y}){how}",
                    f"it is at ({fx},{fy})")
 
