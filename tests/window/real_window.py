@@ -724,8 +724,7 @@ class Row:
             self.same_as_reference()
         self.texts_readable("the start board",
                             SIDE_TEXTS + [(f"the card at cell {i}", card_text_box(i)) for i in EXPRESSIONS + ANSWERS])
-        if self.s >= self.setup.scale:
-            self.frames_meet(state)
+        self.frames_meet(state)
         self.counters_closed()
 
         if self.setup.server != "openbox":
@@ -800,7 +799,7 @@ class Row:
                 continue
             x, y, w, h = self.box(cell_box(i % 5, i // 5))
             top_of_frame = self.dev(4)  # below the frame's top: clear of the caption's line
-            card = self.shot.crop((x - 2, y + top_of_frame - 2, x + w + 2, y + h + 2))
+            card = self.shot.crop((x - 1, y + top_of_frame - 1, x + w + 1, y + h + 1))
             dark = [[card.getpixel((cx, cy)) != WHITE for cx in range(card.width)]
                     for cy in range(card.height)]
             mid_x, mid_y = card.width // 2, card.height // 2
