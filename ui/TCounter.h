@@ -3,8 +3,6 @@
 #include <QColor>
 #include <QLabel>
 
-class QPainter;
-
 // A counter on the side panel: shows a count as plain decimal text in a
 // framed box, and hands the count to screen readers in its name and as a
 // value, with events when it changes.

@@ -31,6 +31,25 @@ QRect DeviceRect(const QWidget* control, const QWidget* window, qreal scale, boo
                  QPoint(qFloor(device.right()) - 1, qFloor(device.bottom()) - 1));
 }
 
+// The lines a label of this width shows a plain text in, each without the
+// blanks at its ends; QPainter takes \r for a blank and \n for a new line.
+QStringList LinesOf(QString text, const QFont& font, int width, bool wrapped)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption wrapping(Qt::AlignLeft | Qt::AlignTop);
+    wrapping.setWrapMode(wrapped ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(wrapping);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
 } // namespace
 
 // The window on the screen at the scale the run was started with
@@ -223,33 +242,16 @@ void ScaledPaintingTest::everyTextFitsItsBox()
 // label of the laid-out width wraps it into at the laid-out font.
 void ScaledPaintingTest::theHelpKeepsTheLinesItHasAsLaidOut()
 {
-    const TControlSpec& spec = *std::find_if(std::begin(WindowControls), std::end(WindowControls),
-                                             [](const TControlSpec& control) { return control.Name == std::string_view("Label15"); });
-    QString paragraphs = QString::fromUtf8(spec.Text).remove(QLatin1Char('\n')).replace(QLatin1Char('\r'), QChar::LineSeparator);
-    QTextLayout layout(paragraphs, FontFor(TFontRole::Normal));
-    layout.setTextOption(QTextOption(Qt::AlignLeft | Qt::AlignTop));
-    QStringList laidOut;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(spec.Geometry.width());
-        laidOut.append(paragraphs.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
-    }
-    layout.endLayout();
-
+    const TControlSpec& laidOut = *std::find_if(std::begin(WindowControls), std::end(WindowControls),
+                                                [](const TControlSpec& control) { return control.Name == std::string_view("Label15"); });
+    // The paragraphs as one would write them, without the breaks inside them.
+    const QString paragraphBreak = QStringLiteral("\r\n");
+    QStringList paragraphs = QString::fromUtf8(laidOut.Text).split(paragraphBreak);
+    for (QString& paragraph : paragraphs)
+        paragraph.remove(QLatin1Char('\n'));
     auto* help = FForm->findChild<QLabel*>(QStringLiteral("Label15"));
-    QString shown = help->text().replace(QLatin1Char('\r'), QLatin1Char(' '));
-    QTextLayout lines(shown.replace(QLatin1Char('\n'), QChar::LineSeparator), help->font());
-    QTextOption wrapping(help->alignment());
-    wrapping.setWrapMode(help->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
-    lines.setTextOption(wrapping);
-    QStringList seen;
-    lines.beginLayout();
-    for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
-        line.setLineWidth(help->contentsRect().width());
-        seen.append(shown.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
-    }
-    lines.endLayout();
-    QCOMPARE(seen, laidOut);
+    QCOMPARE(LinesOf(help->text(), help->font(), help->contentsRect().width(), help->wordWrap()),
+             LinesOf(paragraphs.join(paragraphBreak), FontFor(TFontRole::Normal), laidOut.Geometry.width(), true));
 }
 
 // The owl comes in as many device pixels as its place on the screen has, so
