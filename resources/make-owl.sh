@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Renders owl.svg into owl.gif (67x78, <=32 colours), icons/<size>/app-icon.png and the Windows
-# icon tarvik.ico, with librsvg2-bin and imagemagick (the "owl" packages,
-# installed first when missing).
+# Renders owl.svg into owl.gif (67x78, <=32 colours), owl@<scale>x.png, icons/<size>/app-icon.png
+# and the Windows icon tarvik.ico, with librsvg2-bin and imagemagick (the "owl"
+# packages, installed first when missing).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -20,6 +20,14 @@ convert "$tmp/owl.png" \
   -background 'rgba(0,0,0,0)' -alpha background \
   -dither None -colors 31 \
   -strip "GIF:$here/owl.gif"
+
+# The owl for screens scaled by 125 %, 150 % and 200 %, with its soft edges:
+# the laid-out size times each scale, rounded as Qt rounds a size.
+for variant in 1.25:84x98 1.5:101x117 2:134x156; do
+  scale=${variant%%:*} size=${variant#*:}
+  rsvg-convert -w "${size%x*}" -h "${size#*x}" "$svg" -o "$tmp/owl-$scale.png"
+  convert "$tmp/owl-$scale.png" -strip -define png:exclude-chunks=date,time "PNG32:$here/owl@${scale}x.png"
+done
 
 for size in 48 64 128; do
   mkdir -p "$here/icons/$size"

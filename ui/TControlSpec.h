@@ -7,7 +7,7 @@ enum class TControlKind {
     TaskPanel, // a task's board with its heading, built from the exercise tables; the n-th one holds task n
     Box,       // a captionless group box in the window's colour
     Label,     // plain text sized to its caption
-    WrapLabel, // plain text in a fixed box, wrapped
+    WrapLabel, // plain text in the lines its box wraps it into as laid out, kept at every scale
     Counter,   // a framed box in the window's colour showing a number
     Button,
     Picture,   // Text holds the resource path

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 
-// A counter on the side panel: shows a count as plain decimal text, and hands
-// the count to screen readers in its name and as a value, with events when it
-// changes.
+// A counter on the side panel: shows a count as plain decimal text in a
+// framed box, and hands the count to screen readers in its name and as a
+// value, with events when it changes.
 class TCounter : public QLabel {
     Q_OBJECT
 
 public:
-    using QLabel::QLabel;
+    TCounter(const QString& text, QWidget* parent);
 
     int Count() const { return FCount; }
     void SetCount(int count);
+    // The box's colour; the count and the frame take the text colour.
+    void SetBackground(const QColor& colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int FCount = 0;

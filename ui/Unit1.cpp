@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHash>
+#include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMoveEvent>
@@ -18,6 +21,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +66,46 @@ const QString HelpClosedWords = QStringLiteral("справка закрыта");
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The scales a picture also comes drawn for, beside its laid-out file: the
+// file's name with @<scale>x, a PNG rendered from the drawing
+// (resources/make-owl.sh), so that it is crisp where a desktop scales by these.
+constexpr qreal PictureScales[] = {1.25, 1.5, 2};
+
+// A picture of the laid-out size in every drawn scale; Qt picks the one for
+// the device pixels asked for, and smooths any other scale from the next larger.
+QIcon PictureAtEveryScale(const QString& path, QSize laidOut)
+{
+    QIcon picture;
+    picture.addFile(path, laidOut);
+    const QString stem = path.left(path.lastIndexOf(QLatin1Char('.')));
+    for (const qreal scale : PictureScales)
+        picture.addFile(QStringLiteral("%1@%2x.png").arg(stem).arg(scale), (QSizeF(laidOut) * scale).toSize());
+    return picture;
+}
+
+// The text in the lines a box of this width wraps it into at this font, a
+// new line where the box wrapped it: shown in these lines at any scale, it
+// reads as laid out, where scaled fonts and boxes round apart and would wrap
+// it elsewhere.
+QString WrappedAt(const QString& text, const QFont& font, int width)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        // QLabel draws a \r as a blank; a text layout would not.
+        QTextLayout layout(QString(paragraph).replace(QLatin1Char('\r'), QLatin1Char(' ')), font);
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QRect CellGeometry(TBoardCell cell)
@@ -217,11 +262,13 @@ void TForm1::ApplyScheme()
     colours.setColor(QPalette::Button, FScheme.Button().Background);
     colours.setColor(QPalette::ButtonText, FScheme.Button().Text);
     setPalette(colours);
-    // The task panels, their blank cells and the help wear the window's colour; a card its own.
+    // The task panels, their blank cells, the help and the counters wear the window's colour; a card its own.
     for (TColourBox* box : findChildren<TColourBox*>()) {
         if (box->Tag() == 0)
             box->SetColour(FScheme.Window());
     }
+    for (TCounter* counter : findChildren<TCounter*>())
+        counter->SetBackground(FScheme.Window().Background);
     for (const TControlSpec& spec : WindowControls) {
         if (spec.Font != TFontRole::HelpTitle)
             continue;
@@ -247,40 +294,30 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
         control = new TColourBox(parent);
         break;
     case TControlKind::Label:
-    case TControlKind::WrapLabel:
-    case TControlKind::Counter: {
-        auto* label = spec.Kind == TControlKind::Counter ? new TCounter(text, parent) : new QLabel(text, parent);
+    case TControlKind::WrapLabel: {
+        const bool wrapped = spec.Kind == TControlKind::WrapLabel;
+        auto* label = new QLabel(wrapped ? WrappedAt(text, FontFor(spec.Font), spec.Geometry.width()) : text, parent);
         label->setTextFormat(Qt::PlainText);
-        if (spec.Kind == TControlKind::WrapLabel) {
-            label->setWordWrap(true);
+        if (wrapped)
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        }
-        if (spec.Kind == TControlKind::Counter) {
-            label->setFrameStyle(QFrame::Box | QFrame::Plain);
-            label->setLineWidth(1);
-            label->setAlignment(Qt::AlignCenter);
-            label->setLayoutDirection(Qt::RightToLeft);
-            QPalette white = label->palette();
-            white.setColor(QPalette::Window, FScheme.Window().Background);
-            label->setPalette(white);
-            label->setAutoFillBackground(true);
-        }
         control = label;
         break;
     }
+    case TControlKind::Counter:
+        control = new TCounter(text, parent);
+        break;
     case TControlKind::Button:
         control = new QPushButton(text, parent);
         break;
     case TControlKind::Picture: {
         auto* picture = new QLabel(parent);
-        QPixmap pixmap(text);
-        if (!pixmap.isNull() && FFit.Scale < 1)
-            pixmap = pixmap.scaled(FFit.Scaled(pixmap.width()), FFit.Scaled(pixmap.height()), Qt::IgnoreAspectRatio,
-                                   Qt::SmoothTransformation);
-        if (pixmap.isNull())
+        if (QImageReader(text).canRead()) {
+            const QSize shown = FFit.Scaled(spec.Geometry).size();
+            picture->setPixmap(PictureAtEveryScale(text, spec.Geometry.size()).pixmap(shown, devicePixelRatioF()));
+        } else {
             std::fprintf(stderr, "tarvik: the owl picture could not be read (Qt's GIF image plugin is missing); "
                                  "the drill works without it\n");
-        picture->setPixmap(pixmap);
+        }
         control = picture;
         break;
     }
@@ -288,6 +325,10 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
     if (spec.Kind != TControlKind::Box)
         control->setFont(FontFor(spec.Font, FFit.Scale));
     control->setGeometry(FFit.Scaled(spec.Geometry));
+    // Fonts round to whole pixels and boxes do not: a wrapped text may need a
+    // pixel or two more than its box scaled.
+    if (spec.Kind == TControlKind::WrapLabel)
+        control->resize(control->size().expandedTo(control->sizeHint()));
     if (spec.Kind == TControlKind::TaskPanel)
         FTaskPanelWidth = control->width();
     if (spec.Name == std::string_view(HelpBoxName))
@@ -490,8 +531,10 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
     if (card.Label->text() != text) {
         card.Label->setText(text);
         if (sizeToText) {
-            // An empty label keeps the width of one blank, as a text of its own.
-            const int width = card.Label->fontMetrics().horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
+            // An empty label keeps the width of one blank, as a text of its own;
+            // a fraction of a pixel the text reaches into is the label's too.
+            const QFontMetricsF metrics(card.Label->font());
+            const int width = qCeil(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text));
             card.Label->resize(width, card.Label->height());
         }
     }

@@ -24,8 +24,8 @@ from desktop import TITLE, StepFailed, cell_box, poll  # noqa: E402
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 SCREEN = (1280, 800)
 HEADINGS = {n: f"Умножение десятичных дробей (задание {n})" for n in (1, 2, 3)}
-HELP_TEXT = ("     При выполнении работы следует нажать на фигуру с выражением задания и затем на фигуру с ответом. \r\n"
-             "     При верном решении прямоугольники поменяются местами. ")
+HELP_TEXT = ("     При выполнении работы следует нажать на \nфигуру с выражением задания и затем на фигуру с \nответом. \r\n"
+             "     При верном решении прямоугольники \nпоменяются местами. ")
 SOLVED, WRONG = "решено", "неверно"
 COUNTER_NAMES = ("выполнено", "ошибки")
 WHITE, RED = (255, 255, 255), (255, 0, 0)
@@ -535,7 +535,7 @@ class ScreenReader:
         problems = []
         text = node["node"].queryText()
         left, top, width, height = node["box"]
-        second_paragraph = HELP_TEXT.index("\n") + 1
+        second_paragraph = HELP_TEXT.index("\r\n") + 2
         last_top = None
         for offset in (0, 5, 40, 80, second_paragraph, len(HELP_TEXT) - 2):
             x, y, w, h = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)

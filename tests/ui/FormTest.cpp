@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStyleHints>
 #include <QTest>
+#include <QtMath>
 #include <QWindow>
 
 #include <memory>
@@ -20,8 +21,8 @@ namespace {
 
 const QString Heading1 = QStringLiteral("Умножение десятичных дробей (задание 1)");
 const QString HelpText = QStringLiteral(
-    "     При выполнении работы следует нажать на фигуру с выражением задания и затем на фигуру с ответом. \r\n"
-    "     При верном решении прямоугольники поменяются местами. ");
+    "     При выполнении работы следует нажать на \nфигуру с выражением задания и затем на фигуру с \nответом. \r\n"
+    "     При верном решении прямоугольники \nпоменяются местами. ");
 
 // A point inside a card box away from its text and frame.
 constexpr QPoint BesideText{6, 85};
@@ -340,7 +341,7 @@ void FormTest::aRightMatchSwapsTheColoursAndEmptiesBothCards()
     QCOMPARE(Text("Panel2"), QStringLiteral("0"));
     // An emptied answer label shrinks to one blank and keeps its left edge.
     QLabel* answer = Find<QLabel>("Label7");
-    QCOMPARE(answer->geometry(), QRect(55, 39, answer->fontMetrics().horizontalAdvance(QLatin1Char(' ')), 22));
+    QCOMPARE(answer->geometry(), QRect(55, 39, qCeil(QFontMetricsF(answer->font()).horizontalAdvance(QLatin1Char(' '))), 22));
     QCOMPARE(Colour("GroupBox24"), Answer());
 }
 

@@ -1,10 +1,13 @@
 #include "TColourBox.h"
+#include "TControlSpec.h"
+#include "TCounter.h"
 #include "Unit1.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QtMath>
 
 #include <algorithm>
@@ -28,6 +31,25 @@ QRect DeviceRect(const QWidget* control, const QWidget* window, qreal scale, boo
                  QPoint(qFloor(device.right()) - 1, qFloor(device.bottom()) - 1));
 }
 
+// The lines a label of this width shows a plain text in, each without the
+// blanks at its ends; QPainter takes \r for a blank and \n for a new line.
+QStringList LinesOf(QString text, const QFont& font, int width, bool wrapped)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption wrapping(Qt::AlignLeft | Qt::AlignTop);
+    wrapping.setWrapMode(wrapped ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(wrapping);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
 } // namespace
 
 // The window on the screen at the scale the run was started with
@@ -44,6 +66,11 @@ private slots:
     void everyDevicePixelIsPainted();
     void cardFramesMeetAtTheirCorners_data();
     void cardFramesMeetAtTheirCorners();
+    void countersShowAllFourEdges_data();
+    void countersShowAllFourEdges();
+    void everyTextFitsItsBox();
+    void theHelpKeepsTheLinesItHasAsLaidOut();
+    void theOwlIsDrawnForTheScreensPixels();
 
 private:
     std::unique_ptr<TForm1> FForm;
@@ -159,6 +186,81 @@ void ScaledPaintingTest::cardFramesMeetAtTheirCorners()
         QVERIFY2(firstFrame({device.left(), y}, {1, 0}).x() == left, qPrintable(QStringLiteral("the left line steps at y=%1").arg(y)));
         QVERIFY2(firstFrame({device.right(), y}, {-1, 0}).x() == right, qPrintable(QStringLiteral("the right line steps at y=%1").arg(y)));
     }
+}
+
+void ScaledPaintingTest::countersShowAllFourEdges_data()
+{
+    QTest::addColumn<QString>("counter");
+    QTest::newRow("done") << QStringLiteral("Panel1");
+    QTest::newRow("errors") << QStringLiteral("Panel2");
+}
+
+// Across the outer quarter of each side, away from the count in the middle,
+// every row and column of device pixels meets the frame's line.
+void ScaledPaintingTest::countersShowAllFourEdges()
+{
+    QFETCH(QString, counter);
+    auto* panel = FForm->findChild<TCounter*>(counter);
+    const QRect device = DeviceRect(panel, FForm.get(), FScale);
+    const QRgb fill = FScreen.pixel(device.center().x(), device.top() + device.height() / 6);
+    const auto framed = [&](QPoint from, QPoint step, int length) {
+        for (int i = 0; i < length; ++i, from += step) {
+            if (FScreen.pixel(from) != fill)
+                return true;
+        }
+        return false;
+    };
+    const int down = device.height() / 4;
+    const int across = device.width() / 4;
+    const QRect inner = device.adjusted(across, down, -across, -down);
+    for (int x = inner.left(); x <= inner.right(); ++x) {
+        QVERIFY2(framed({x, device.top()}, {0, 1}, down), qPrintable(QStringLiteral("no top edge at x=%1").arg(x)));
+        QVERIFY2(framed({x, device.bottom()}, {0, -1}, down), qPrintable(QStringLiteral("no bottom edge at x=%1").arg(x)));
+    }
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        QVERIFY2(framed({device.left(), y}, {1, 0}, across), qPrintable(QStringLiteral("no left edge at y=%1").arg(y)));
+        QVERIFY2(framed({device.right(), y}, {-1, 0}, across), qPrintable(QStringLiteral("no right edge at y=%1").arg(y)));
+    }
+}
+
+// Fonts round to whole pixels and may grow against the boxes around them: a
+// text's own bounds, as Qt lays it out in its label, lie inside the label.
+void ScaledPaintingTest::everyTextFitsItsBox()
+{
+    for (const QLabel* label : FForm->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(FForm.get()))
+            continue;
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect text = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+        QVERIFY2(label->contentsRect().contains(text),
+                 qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5").arg(label->objectName()).arg(text.width())
+                                .arg(text.height()).arg(label->contentsRect().width()).arg(label->contentsRect().height())));
+    }
+}
+
+// The help reads in the lines it has as laid out, at every scale: those a
+// label of the laid-out width wraps it into at the laid-out font.
+void ScaledPaintingTest::theHelpKeepsTheLinesItHasAsLaidOut()
+{
+    const TControlSpec& laidOut = *std::find_if(std::begin(WindowControls), std::end(WindowControls),
+                                                [](const TControlSpec& control) { return control.Name == std::string_view("Label15"); });
+    auto* help = FForm->findChild<QLabel*>(QStringLiteral("Label15"));
+    QCOMPARE(LinesOf(help->text(), help->font(), help->contentsRect().width(), help->wordWrap()),
+             LinesOf(QString::fromUtf8(laidOut.Text), FontFor(TFontRole::Normal), laidOut.Geometry.width(), true));
+}
+
+// The owl comes in as many device pixels as its place on the screen has, so
+// that no picture is stretched across more pixels than it was drawn for; its
+// proportions may leave a pixel and a half where its place rounds otherwise.
+void ScaledPaintingTest::theOwlIsDrawnForTheScreensPixels()
+{
+    auto* owl = FForm->findChild<QLabel*>(QStringLiteral("Image11"));
+    const QPixmap picture = owl->pixmap();
+    QVERIFY(!picture.isNull());
+    const QSizeF onScreen = QSizeF(owl->size()) * FScale;
+    QVERIFY2(qAbs(picture.width() - onScreen.width()) < 2 && qAbs(picture.height() - onScreen.height()) < 2,
+             qPrintable(QStringLiteral("a picture of %1x%2 on %3x%4 device pixels").arg(picture.width())
+                            .arg(picture.height()).arg(onScreen.width()).arg(onScreen.height())));
 }
 
 QTEST_MAIN(ScaledPaintingTest)

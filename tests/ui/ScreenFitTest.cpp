@@ -45,6 +45,10 @@ void ScreenFitTest::theFrameOpensWhereItFitsOrScaledAtTheTopLeft_data()
                                                           << (576.0 - 26) / 573;
     QTest::newRow("1920x1080 at 175 % under GNOME's top bar") << QRect(0, 18, 1097, 599) << Gnome << QPoint(0, 18)
                                                               << (599.0 - 38) / 573;
+    QTest::newRow("1366x768 at 125 % above a 40 px taskbar") << QRect(0, 0, 1093, 582) << Openbox << QPoint(0, 0)
+                                                            << (582.0 - 26) / 573;
+    QTest::newRow("1366x768 at 150 % above a 40 px taskbar") << QRect(0, 0, 911, 485) << Openbox << QPoint(0, 0)
+                                                            << (485.0 - 26) / 573;
     QTest::newRow("a main screen right of another, at 1280") << QRect(1280, 0, 1920, 1050) << Openbox
                                                              << QPoint(1280, 60) << 1.0;
     QTest::newRow("a small screen left of the main one, at -1024") << QRect(-1024, 0, 1024, 768) << Openbox

@@ -52,7 +52,8 @@ class Setup:
     catches: str
     server: str = "openbox"  # openbox: Xvfb with openbox; xwayland, wayland: weston headless
     screen: tuple = (1280, 800)
-    scale: float = 1.0
+    scale: float = 1.0  # QT_SCALE_FACTOR; under Wine, the prefix's DPI (LogPixels) of 96 times it
+    taskbar: int = 0  # the height of a panel along the screen's bottom, reserved as a strut
     palette: str = "light"  # a key of PALETTES
     locale: str = "C.UTF-8"  # None: no locale variables at all, the C locale
     installed: bool = False  # the program is the installed one (install fixture)
@@ -89,6 +90,12 @@ SETUPS = [
           "1920 x 1080 at 175 %: fractional and too high for the screen", screen=(1920, 1080), scale=1.75),
     Setup("scale-2", "RealWindowPlaysTheSameAtScaleTwo",
           "a high-density screen: everything twice the size", screen=(2560, 1600), scale=2.0),
+    Setup("laptop-125", "RealWindowIsWholeOnALaptopAt125Percent",
+          "1366 x 768 at 125 % above a taskbar, shrunk to fit: a counter lost its bottom edge",
+          screen=(1366, 768), scale=1.25, taskbar=50),
+    Setup("laptop-150", "RealWindowIsWholeOnALaptopAt150Percent",
+          "1366 x 768 at 150 % above a taskbar, shrunk to fit: the help lost its last line",
+          screen=(1366, 768), scale=1.5, taskbar=60),
     Setup("xwayland", "RealWindowRunsThroughXWaylandUnderWeston",
           "a Wayland session offering X: the program must choose X", server="xwayland"),
     Setup("wayland", "RealWindowRunsNativelyUnderWestonAlone",
@@ -100,6 +107,12 @@ SETUPS = [
           palette="high-contrast-black"),
     Setup("wine-installed", "InstalledWindowsEditionPlaysTheDrillUnderWine",
           "the MSI's install in Program Files, in the prefix it was installed into", wine=True, installed=True),
+    Setup("wine-laptop-125", "WindowsEditionIsWholeOnALaptopAt125Percent",
+          "the Windows edition at 120 DPI on 1366 x 768 above a taskbar: a counter lost its bottom edge",
+          screen=(1366, 768), scale=1.25, taskbar=50, wine=True),
+    Setup("wine-laptop-150", "WindowsEditionIsWholeOnALaptopAt150Percent",
+          "the Windows edition at 144 DPI on 1366 x 768 above a taskbar: the help lost its last line",
+          screen=(1366, 768), scale=1.5, taskbar=60, wine=True),
 ]
 
 # The Windows edition: Debian's 64-bit Wine, and the helper that makes a
@@ -114,6 +127,11 @@ WINDOWS_BUTTON_FACE = (0xF0, 0xF0, 0xF0)
 # Wine puts the Windows frame it is given onto openbox's own frame, a pixel
 # or two from where Windows would draw it.
 WINE_FRAME_SLACK = 2
+# Windows' screen scale is the DPI of the prefix, 96 at 100 %. Windows' title
+# bar and border (31 px at 96 DPI) grow with it, openbox's do not: Wine lays
+# the one over the other, and the frame sits up to that growth lower.
+WINDOWS_BASE_DPI = 96
+WINDOWS_FRAME_TOP = 31
 
 
 
@@ -202,12 +220,40 @@ class Session(desktop.Session):
         if self.setup.server == "openbox":
             self.start_xvfb(self.setup.screen)
             self.start_openbox()
+            if self.setup.taskbar:
+                self.start_taskbar()
         else:
             self.start_weston()
         self.start_bus()
         if self.setup.wine:
             self.start_wine()
         return self
+
+    def start_taskbar(self):
+        """A dock along the screen's bottom that reserves its height, as a
+        desktop's taskbar does: openbox leaves it out of _NET_WORKAREA, which
+        Qt and Wine take for the available area."""
+        from Xlib import X
+
+        x, (w, h), height = self.x, self.setup.screen, self.setup.taskbar
+        screen = x.d.screen()
+        dock = x.root.create_window(0, h - height, w, height, 0, screen.root_depth, X.InputOutput,
+                                    X.CopyFromParent, background_pixel=screen.black_pixel)
+        dock.change_property(x.atom("_NET_WM_WINDOW_TYPE"), x.atom("ATOM"), 32,
+                             [x.atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        dock.change_property(x.atom("_NET_WM_STRUT"), x.atom("CARDINAL"), 32, [0, 0, 0, height])
+        dock.change_property(x.atom("_NET_WM_STRUT_PARTIAL"), x.atom("CARDINAL"), 32,
+                             [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, w - 1])
+        dock.map()
+        x.d.sync()
+
+        def reserved():
+            work = x.prop(x.root, "_NET_WORKAREA")
+            return work and list(work[1][:4]) == [0, 0, w, h - height]
+
+        if not poll(reserved, 10):
+            raise StepFailed("taskbar", f"openbox did not reserve the {height} px taskbar within 10 s: "
+                                        f"_NET_WORKAREA is {x.prop(x.root, '_NET_WORKAREA')}")
 
     def start_wine(self):
         # The installed program runs in the prefix it was installed into; the
@@ -225,6 +271,19 @@ class Session(desktop.Session):
                               env=self.base_env())
         if made.returncode != 0:
             raise StepFailed("Wine", f"no Wine prefix: {made.stdout.decode('utf-8', 'replace').strip()}")
+        if self.setup.scale != 1:
+            self.set_wine_dpi(int(round(WINDOWS_BASE_DPI * self.setup.scale)))
+
+    def set_wine_dpi(self, dpi):
+        """The screen scale as Windows' display settings set it."""
+        env = dict(self.base_env(), **self.wine_env, DISPLAY=self.display)
+        for command in ([WINE64, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                         "/d", str(dpi), "/f"], [WINESERVER, "-w"]):
+            done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, env=env)
+            if done.returncode != 0:
+                raise StepFailed("Wine", f"could not set {dpi} DPI in the prefix: "
+                                         f"{done.stdout.decode('utf-8', 'replace').strip()[-500:]}")
 
     def start_weston(self):
         w, h = self.setup.screen
@@ -275,7 +334,7 @@ class Session(desktop.Session):
                     f.write(f"[ColorScheme]\n{palette.qt6ct}\n")
             with open(os.path.join(conf, "qt6ct.conf"), "w") as f:
                 f.write(QT6CT_CONF.format(scheme=scheme))
-        if self.setup.scale != 1:
+        if self.setup.scale != 1 and not self.setup.wine:
             env["QT_SCALE_FACTOR"] = f"{self.setup.scale:g}"
         return env
 
@@ -629,8 +688,8 @@ class Row:
             how = "" if (exp_x, exp_y) == (want_x, want_y) else " (moved the least to fit)"
         slack = 2 if how else 0
         if setup.wine:
-            slack = max(slack, WINE_FRAME_SLACK)
-            how += f" (within {WINE_FRAME_SLACK} px: Wine's frame mapping)"
+            slack = max(slack, WINE_FRAME_SLACK + int(round(WINDOWS_FRAME_TOP * (setup.scale - 1))))
+            how += f" (within {slack} px: Wine's frame mapping)"
         self.check(abs(fx - exp_x) <= slack and abs(fy - exp_y) <= slack, f"the frame is at ({exp_x},{exp_y}){how}",
                    f"it is at ({fx},{fy})")
 
@@ -761,8 +820,8 @@ class Row:
             self.same_as_reference()
         self.texts_readable("the start board",
                             SIDE_TEXTS + [(f"the card at cell {i}", card_text_box(i)) for i in EXPRESSIONS + ANSWERS])
-        if self.s >= self.setup.scale:
-            self.frames_meet(state)
+        self.frames_meet(state)
+        self.counters_closed()
 
         if self.setup.server != "openbox":
             self.cards_apart({"expression cards": expression, "answer cards": answer, "blank cards": self.palette.window})
@@ -814,6 +873,7 @@ class Row:
         self.await_state("\"?\" opens the help over the board", expect)
         self.texts_readable("the help", HELP_TEXTS)
         self.window_coloured("the help is", HELP_SPOTS)
+        self.help_whole()
 
         self.click(435, 417)
         state = self.await_state("\"закрыть\" closes the help and leaves the board as it was", before_help)
@@ -836,7 +896,7 @@ class Row:
                 continue
             x, y, w, h = self.box(cell_box(i % 5, i // 5))
             top_of_frame = self.dev(4)  # below the frame's top: clear of the caption's line
-            card = self.shot.crop((x - 2, y + top_of_frame - 2, x + w + 2, y + h + 2))
+            card = self.shot.crop((x - 1, y + top_of_frame - 1, x + w + 1, y + h + 1))
             dark = [[card.getpixel((cx, cy)) != self.palette.window for cx in range(card.width)]
                     for cy in range(card.height)]
             mid_x, mid_y = card.width // 2, card.height // 2
@@ -858,6 +918,55 @@ class Row:
                 broken.append(f"cell {i} ({len(gaps)} gap and {len(overhangs)} overhanging pixels)")
         self.check(not broken, "the blank cards' frames are closed outlines, meeting at every corner",
                    "a step where the lines join at " + ", ".join(broken))
+
+    def counters_closed(self):
+        """Each counter's frame shows all four edges: away from the count, in
+        the outer quarters of each side, every column of pixels meets a line
+        at the top and at the bottom, and every row one at the left and right
+        (a pen's line at a fractional scale may fall between pixels)."""
+        for name, b in (("the done counter", DIGEST_BOXES[0]), ("the error counter", DIGEST_BOXES[1])):
+            x, y, w, h = self.box(b)
+            counter = self.shot.crop((x - 1, y - 1, x + w + 1, y + h + 1))
+            cw, ch = counter.size
+            fill = counter.getpixel((cw // 2, ch // 6))
+
+            def line(points):
+                return any(counter.getpixel(p) != fill for p in points)
+
+            qw, qh = cw // 4, ch // 4
+            missing = {
+                "top": [cx for cx in range(qw, cw - qw) if not line((cx, cy) for cy in range(qh))],
+                "bottom": [cx for cx in range(qw, cw - qw) if not line((cx, cy) for cy in range(ch - qh, ch))],
+                "left": [cy for cy in range(qh, ch - qh) if not line((cx, cy) for cx in range(qw))],
+                "right": [cy for cy in range(qh, ch - qh) if not line((cx, cy) for cx in range(cw - qw, cw))],
+            }
+            gaps = [f"its {edge} edge at {len(at)} pixels" for edge, at in missing.items() if at]
+            self.check(not gaps, f"{name}'s frame shows all four edges", "it lacks " + ", ".join(gaps))
+            if gaps:
+                self.save_shot("counters")
+
+    def help_whole(self):
+        """The help reads in the five lines it has as laid out, and its last
+        line is whole: it and the third ("ответом.") have letters of the
+        x-height alone, so they stand equally high, unless a box too low for
+        the font cuts the last one off at its foot."""
+        text = self.crop((32, 206, 476, 189))  # the text and the room below it, above "закрыть"
+        background = max(text.getcolors(text.width * text.height))[1]
+        inked = [any(text.getpixel((cx, cy)) != background for cx in range(text.width)) for cy in range(text.height)]
+        bands = []
+        for cy, ink in enumerate(inked):
+            if ink and (cy == 0 or not inked[cy - 1]):
+                bands.append([cy, cy])
+            elif ink:
+                bands[-1][1] = cy
+        if not self.check(len(bands) == 5, "the help shows its text in five lines",
+                          f"it shows {len(bands)} bands of text at rows {bands}"):
+            self.save_shot("help")
+            return
+        third, last = (bottom - top + 1 for top, bottom in (bands[2], bands[4]))
+        if not self.check(last >= third - 1, f"the help's last line is whole ({last} px high, the third {third} px)",
+                          "it is cut off at its foot"):
+            self.save_shot("help")
 
     def await_end(self, proc, what):
         try:
