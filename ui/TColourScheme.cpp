@@ -61,9 +61,12 @@ QColor NearestShade(const QColor& wanted, TAccept accept, TScore score)
             if (candidate < 0 || candidate > 1)
                 continue;
             const QColor colour = WithLightness(wanted, candidate);
-            if (accept(colour) && score(colour) > bestScore) {
+            if (!accept(colour))
+                continue;
+            const double rated = score(colour);
+            if (rated > bestScore) {
                 best = colour;
-                bestScore = score(colour);
+                bestScore = rated;
             }
         }
         if (best.isValid())
