@@ -263,10 +263,68 @@ class XClient:
     def wm_named(self):
         return self.prop(self.root, "_NET_SUPPORTING_WM_CHECK") is not None
 
+    def client_list(self):
+        """The windows the window manager manages, as it lists them on the root."""
+        listed = self.prop(self.root, "_NET_CLIENT_LIST")
+        return list(listed[1]) if listed else []
+
+    def await_change(self, window, mask, predicate, seconds, start=None):
+        """The predicate's first true value, given the list of the events of
+        the mask that reached the window so far: judged at once and after each
+        of them, and each second too for what no event shows (a process that
+        ended); None once the time is up. start, if given, runs once the
+        events are selected, so that none of those it causes is missed."""
+        import select
+
+        from Xlib import X
+
+        window.change_attributes(event_mask=mask)
+        self.d.sync()
+        if start:
+            start()
+        until = time.monotonic() + seconds
+        events = []
+        try:
+            while True:
+                value = predicate(events)
+                if value:
+                    return value
+                left = until - time.monotonic()
+                if left <= 0:
+                    return None
+                # Events that came in with a reply are queued already.
+                if not self.d.pending_events():
+                    select.select([self.d.fileno()], [], [], min(left, 1))
+                while self.d.pending_events():
+                    events.append(self.d.next_event())
+        finally:
+            window.change_attributes(event_mask=X.NoEventMask)
+            self.d.sync()
+
+    def await_root_change(self, predicate, seconds):
+        """The predicate's first true value, judged at once and again after
+        each change of the root's properties (where the window manager lists
+        its windows and sets the work area), or None once the time is up."""
+        from Xlib import X
+
+        return self.await_change(self.root, X.PropertyChangeMask, lambda _: predicate(), seconds)
+
+    def discard(self, window):
+        """Destroys a window without handing its number back to python-xlib,
+        which gives a freed number to the next window it makes: a window
+        manager still behind on the first window's events would take them
+        for the new one's (a dock's map then undone by a probe's destroy)."""
+        from Xlib.protocol import request
+
+        request.DestroyWindow(display=self.d.display, window=window.id)
+        self.d.sync()
+
     def probe_framed(self, seconds, alive):
-        """Maps probe windows until the window manager frames one. A window
-        mapped while openbox is still starting may never be framed, so each
-        probe gets a while (longer each time) and then a successor."""
+        """True once the window manager has managed a probe window and then
+        let it go again: it is past its start and keeps up with what it is
+        sent. A window mapped while openbox is still starting may never be
+        managed, so each probe gets a while (longer each time) and then a
+        successor."""
         from Xlib import X
 
         until = time.monotonic() + seconds
@@ -276,12 +334,12 @@ class XClient:
             probe.set_wm_name("tarvik probe")
             probe.map()
             self.d.sync()
-            framed = poll(lambda: not alive() or self.prop(probe, "_NET_FRAME_EXTENTS") is not None,
-                          min(wait, max(0.1, until - time.monotonic())))
-            probe.destroy()
-            self.d.sync()
-            if framed and alive():
-                return True
+            managed = self.await_root_change(lambda: not alive() or probe.id in self.client_list(),
+                                             min(wait, max(0.1, until - time.monotonic())))
+            self.discard(probe)
+            if managed and alive():
+                return bool(self.await_root_change(lambda: not alive() or probe.id not in self.client_list(),
+                                                   max(0.1, until - time.monotonic()))) and alive()
             print(f"# the window manager framed no probe window within {wait} s; mapping another", flush=True)
             wait = min(2 * wait, 10)
         return False

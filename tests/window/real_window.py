@@ -127,6 +127,9 @@ WINDOWS_BUTTON_FACE = (0xF0, 0xF0, 0xF0)
 # Wine puts the Windows frame it is given onto openbox's own frame, a pixel
 # or two from where Windows would draw it.
 WINE_FRAME_SLACK = 2
+# How long a window manager and the program may take to answer a resize
+# request before the size they leave is judged.
+RESIZE_SECONDS = 10
 # Windows' screen scale is the DPI of the prefix, 96 at 100 %. Windows' title
 # bar and border (31 px at 96 DPI) grow with it, openbox's do not: Wine lays
 # the one over the other, and the frame sits up to that growth lower.
@@ -247,13 +250,16 @@ class Session(desktop.Session):
         dock.map()
         x.d.sync()
 
+        # openbox reserves the strut when it manages the dock, and then sets
+        # the work area that Qt and Wine read.
         def reserved():
             work = x.prop(x.root, "_NET_WORKAREA")
-            return work and list(work[1][:4]) == [0, 0, w, h - height]
+            return dock.id in x.client_list() and work and list(work[1][:4]) == [0, 0, w, h - height]
 
-        if not poll(reserved, 10):
-            raise StepFailed("taskbar", f"openbox did not reserve the {height} px taskbar within 10 s: "
-                                        f"_NET_WORKAREA is {x.prop(x.root, '_NET_WORKAREA')}")
+        if not x.await_root_change(reserved, desktop.START_SECONDS):
+            managed = "manages the dock" if dock.id in x.client_list() else "never managed the dock"
+            raise StepFailed("taskbar", f"openbox {managed} and did not reserve its {height} px within "
+                                        f"{desktop.START_SECONDS} s: _NET_WORKAREA is {x.prop(x.root, '_NET_WORKAREA')}")
 
     def start_wine(self):
         # The installed program runs in the prefix it was installed into; the
@@ -749,8 +755,14 @@ class Row:
         if not self.setup.wine:  # Wine gives a Windows program a class and an icon of its own
             self.check_desktop_ties()
 
-        x.resize(w, self.dev(700), self.dev(400))
-        time.sleep(1)
+        # The window manager answers the request with a ConfigureNotify,
+        # whether it refuses it or passes it on; a size passed on, the
+        # program puts back.
+        from Xlib import X
+
+        x.await_change(w, X.StructureNotifyMask,
+                       lambda events: any(e.type == X.ConfigureNotify for e in events) and x.geometry(w)[2:] == size,
+                       RESIZE_SECONDS, start=lambda: x.resize(w, self.dev(700), self.dev(400)))
         self.locate(w)
         if not self.check((self.cw, self.ch) == size, f"a resize request leaves the client {size[0]}x{size[1]}",
                           f"it made it {self.cw}x{self.ch}"):
