@@ -26,6 +26,12 @@ STOP_SECONDS = 10
 # before it frames anything.
 WM_NAMED_SECONDS = 60
 WM_FRAMES_SECONDS = 90
+# A click as a hand makes one: the pointer rests on the spot before the press,
+# the button is held a moment, and a double click's second press follows soon
+# after the first release (milliseconds).
+HOVER_MS = 50
+HOLD_MS = 12
+BETWEEN_CLICKS_MS = 80
 
 
 def cell_box(column, row):
@@ -405,19 +411,18 @@ class XClient:
         self.d.sync()
 
     def click(self, x, y, times=1):
+        """Moves the pointer there and clicks it as often as asked. The X
+        server spaces the presses and releases itself (XTest's delays), so a
+        double click stays within the double-click time however late the
+        harness gets the processor on a busy machine."""
         from Xlib import X
         from Xlib.ext import xtest
 
-        self.move(x, y)
-        time.sleep(0.05)
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
         for i in range(times):
-            if i:
-                time.sleep(0.08)
-            xtest.fake_input(self.d, X.ButtonPress, 1)
-            self.d.sync()
-            time.sleep(0.012)
-            xtest.fake_input(self.d, X.ButtonRelease, 1)
-            self.d.sync()
+            xtest.fake_input(self.d, X.ButtonPress, 1, time=BETWEEN_CLICKS_MS if i else HOVER_MS)
+            xtest.fake_input(self.d, X.ButtonRelease, 1, time=HOLD_MS)
+        self.d.sync()
 
     def key(self, keys):
         """Presses a key, or keys held together written as "Insert+KP_Home",
