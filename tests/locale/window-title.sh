@@ -51,7 +51,9 @@ rows=(
 )
 
 : >"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: the programs come one after another, and an Xvfb that resets when
+# the last one leaves refuses the next meanwhile (tests/window/desktop.py).
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display_known() { local n; read -r n <"$work/display" && [[ -n $n ]]; }
 if ! poll 30 display_known; then
@@ -88,13 +90,6 @@ for row in "${rows[@]}"; do
     name=${row%%|*}
     read -r -a locale_vars <<<"${row#*|}"
     start_program
-    # Under a heavy load a start has now and then found the display refusing
-    # it; that is the X server's, not the title's, so it gets one more try.
-    if [[ -z $window ]] && grep -q 'could not connect to display' "$work/stderr"; then
-        echo "# with $name the program could not connect to the display; starting it once more"
-        wait "$app_pid" 2>/dev/null || true
-        start_program
-    fi
     if [[ -z $window ]]; then
         what="no window appeared within 30 s"
         kill -0 "$app_pid" 2>/dev/null || what="the program ended without a window"

@@ -177,7 +177,10 @@ class Session:
         w, h = screen
         read, write = os.pipe()
         # Xvfb picks a free display itself, so parallel sessions never collide.
-        proc = self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+        # Without -noreset it resets whenever its last client leaves, and
+        # refuses the next one that comes meanwhile: one program after another
+        # on the same display then now and then finds no display at all.
+        proc = self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp", "-noreset"],
                           "xvfb.log", self.base_env(), pass_fds=(write,))
         os.close(write)
         number = read_line(read, proc, START_SECONDS)

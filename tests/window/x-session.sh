@@ -31,7 +31,9 @@ start_x_session() {
     XS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-x.XXXXXX")
     : >"$XS_DIR/display"
     # Xvfb picks a free display itself, so parallel runs never collide.
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$XS_DIR/display" \
+    # -noreset: one that resets when its last client leaves refuses the next
+    # one meanwhile (tests/window/desktop.py).
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$XS_DIR/display" \
         >"$XS_DIR/xvfb.log" 2>&1 &
     XS_XVFB_PID=$!
     if ! xs_poll 30 xs_display_known; then
