@@ -429,7 +429,10 @@ class XClient:
 
     def key(self, keys):
         """Presses a key, or keys held together written as "Insert+KP_Home",
-        each by its keysym name, and lets them go in turn."""
+        each by its keysym name, and lets them go in turn. The X server
+        spaces them itself, as it does a click's: a harness late on a busy
+        machine would otherwise hold a key past the autorepeat delay, and the
+        program would get it twice."""
         from Xlib import X, XK
         from Xlib.ext import xtest
 
@@ -441,9 +444,8 @@ class XClient:
             codes.append(code)
         for kind, order in ((X.KeyPress, codes), (X.KeyRelease, reversed(codes))):
             for code in order:
-                xtest.fake_input(self.d, kind, code)
-                self.d.sync()
-                time.sleep(0.012)
+                xtest.fake_input(self.d, kind, code, time=HOLD_MS)
+        self.d.sync()
 
     def resize(self, window, w, h):
         window.configure(width=w, height=h)
