@@ -555,7 +555,7 @@ class ScreenReader:
                     for kind, detail, source in step["events"] if not sent(received, kind, detail, source)]
         for caption in COUNTER_NAMES:
             told = [e for e in received if e[0] == VALUE and e[2].startswith(caption)]
-            if len(told) > 1:
+            if len(told) > (step.get("errors_told", 1) if caption == COUNTER_NAMES[1] else 1):
                 problems.append(f"{caption!r} told its value {len(told)} times")
         return problems
 
@@ -659,7 +659,8 @@ class ScreenReader:
         if "late_counts" in step and self.press_after_click > DOUBLE_CLICK_SECONDS:
             print(f"# {step['name']}: the Press came up to {self.press_after_click:.2f} s after the click, "
                   f"past the double-click time; a second error may be right", flush=True)
-            late = dict(step, counts=step["late_counts"])
+            # Two errors: the error counter then changes, and tells it, twice.
+            late = dict(step, counts=step["late_counts"], errors_told=2)
             self.settle(step)
             if any(node["name"] == counter_name(COUNTER_NAMES[1], late["counts"][1]) for node in self.walk().values()):
                 step = late
