@@ -1,4 +1,5 @@
 #include "TColourBox.h"
+#include "TSpokenWords.h"
 #include "Unit1.h"
 
 #include <QAccessible>
@@ -609,54 +610,63 @@ void FormTest::theExitButtonClosesTheWindow()
 void FormTest::screenReadersFindWhatTheScreenShows_data()
 {
     // Clicks from the first screen, then what a screen reader finds on each
-    // control: "role|name|description|on screen".
+    // control: "role|name|description|on screen". The words are the program's
+    // own (SpokenWords); which of them each control carries is judged here.
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QStringList>("expected");
-    const QString card = QStringLiteral("button|%1|%2|%3");
+    using namespace SpokenWords;
+    const auto card = [](const QString& name, const char* shown) { return "button|" + name + "||" + shown; };
+    const auto exercise = [](const char* text) { return Exercise(text); };
+    const QString solved = Card({{}, TCardColour::AnswerColour});
+    const auto wrong = [](const char* text) { return Card({text, TCardColour::ErrorColour}); };
+    const auto board = [](int task, const char* shown) { return "grouping|" + Board(task) + "||" + shown; };
+    const auto counter = [](const char* caption, int count) {
+        return "text|" + Counter(QString::fromUtf8(caption), count) + "||on";
+    };
     const QStringList start{
-        "Form1=window|ТАРВИК (Умножение десятичных дробей)||on",
-        "GB1=grouping|Умножение десятичных дробей (задание 1)||on",
-        "GroupBox1=" + card.arg("1,2 умножить на 0,1", "", "on"),
-        "GroupBox19=" + card.arg("0,12", "", "on"),
-        "GroupBox8=grouping|||on",
-        "GB2=grouping|Умножение десятичных дробей (задание 2)||off",
-        "GroupBox36=" + card.arg("7,5 умножить на 0,01", "", "off"),
-        "GroupBox35=" + card.arg("4,8 умножить на 0,01", "", "off"),
+        "Form1=window|" + Window() + "||on",
+        "GB1=" + board(1, "on"),
+        "GroupBox1=" + card(exercise("1,2 * 0,1"), "on"),
+        "GroupBox19=" + card(exercise("0,12"), "on"),
+        "GroupBox8=grouping|" + Blank() + "||on",
+        "GB2=" + board(2, "off"),
+        "GroupBox36=" + card(exercise("7,5 * 0,01"), "off"),
+        "GroupBox35=" + card(exercise("4,8 *0,01"), "off"),
         "GroupBox29=grouping|||off",
         "BitBtn2=button|закрыть||off",
         "Label15=text|" + HelpText + "||off",
         "BitBtn1=button|справка||on",
-        "Image11=picture|сова||on",
-        "Panel1=text|выполнено: 0||on",
-        "Panel2=text|ошибки: 0||on",
+        "Image11=picture|" + Owl() + "||on",
+        "Panel1=" + counter("выполнено", 0),
+        "Panel2=" + counter("ошибки", 0),
         "BitBtn3=button|задание 1||on",
         "BitBtn6=button|выход||on",
     };
     QTest::newRow("start") << QStringList{} << start;
     QTest::newRow("after a match") << QStringList{"GroupBox1", "GroupBox19"}
-                                   << QStringList{"GroupBox1=" + card.arg("решено", "решено", "on"),
-                                                  "GroupBox19=" + card.arg("решено", "решено", "on"),
-                                                  "GroupBox5=" + card.arg("31,4 умножить на 0,1", "", "on"),
-                                                  "Panel1=text|выполнено: 1||on"};
+                                   << QStringList{"GroupBox1=" + card(solved, "on"),
+                                                  "GroupBox19=" + card(solved, "on"),
+                                                  "GroupBox5=" + card(exercise("31,4 * 0,1"), "on"),
+                                                  "Panel1=" + counter("выполнено", 1)};
     QTest::newRow("after an error") << QStringList{"GroupBox1", "GroupBox24"}
-                                    << QStringList{"GroupBox24=" + card.arg("3,14 неверно", "неверно", "on"),
-                                                   "GroupBox1=" + card.arg("1,2 умножить на 0,1", "", "on"),
-                                                   "Panel2=text|ошибки: 1||on"};
+                                    << QStringList{"GroupBox24=" + card(wrong("3,14"), "on"),
+                                                   "GroupBox1=" + card(exercise("1,2 * 0,1"), "on"),
+                                                   "Panel2=" + counter("ошибки", 1)};
     QTest::newRow("task 2 shown") << QStringList{"GroupBox24", "BitBtn4"}
-                                  << QStringList{"GB1=grouping|Умножение десятичных дробей (задание 1)||off",
-                                                 "GroupBox24=" + card.arg("3,14 неверно", "неверно", "off"),
-                                                 "GB2=grouping|Умножение десятичных дробей (задание 2)||on",
-                                                 "GroupBox36=" + card.arg("7,5 умножить на 0,01", "", "on"),
-                                                 "Panel2=text|ошибки: 0||on",
-                                                 "GroupBox49=" + card.arg("0,075", "", "on")};
+                                  << QStringList{"GB1=" + board(1, "off"),
+                                                 "GroupBox24=" + card(wrong("3,14"), "off"),
+                                                 "GB2=" + board(2, "on"),
+                                                 "GroupBox36=" + card(exercise("7,5 * 0,01"), "on"),
+                                                 "Panel2=" + counter("ошибки", 0),
+                                                 "GroupBox49=" + card(exercise("0,075"), "on")};
     // The help box covers cards (0,1) to (2,3) whole and answer (3,3) in part.
     QTest::newRow("help open") << QStringList{"BitBtn1"}
                                << QStringList{"GroupBox29=grouping|||on", "BitBtn2=button|закрыть||on",
                                               "Label15=text|" + HelpText + "||on",
-                                              "GroupBox3=" + card.arg("120,6 умножить на 0,1", "", "off"),
-                                              "GroupBox4=" + card.arg("28,3 умножить на 0,1", "", "off"),
-                                              "GroupBox19=" + card.arg("0,12", "", "on"),
-                                              "GroupBox1=" + card.arg("1,2 умножить на 0,1", "", "on")};
+                                              "GroupBox3=" + card(exercise("120,6 * 0,1"), "off"),
+                                              "GroupBox4=" + card(exercise("28,3 * 0,1"), "off"),
+                                              "GroupBox19=" + card(exercise("0,12"), "on"),
+                                              "GroupBox1=" + card(exercise("1,2 * 0,1"), "on")};
 }
 
 void FormTest::screenReadersFindWhatTheScreenShows()
@@ -681,7 +691,7 @@ void FormTest::screenReadersFindWhatTheScreenShows()
         QCOMPARE(control + QLatin1Char('=') + found, line);
         // Off the screen: no place on it, and nothing to press; a solved card has nothing to press either.
         const QStringList actions = accessible->actionInterface() ? accessible->actionInterface()->actionNames() : QStringList{};
-        const bool solved = accessible->text(QAccessible::Name) == QStringLiteral("решено");
+        const bool solved = accessible->text(QAccessible::Name) == SpokenWords::Card({{}, TCardColour::AnswerColour});
         if (!onScreen) {
             QVERIFY2(accessible->rect().isEmpty(), qPrintable(control));
             QVERIFY2(!actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(control));
@@ -725,7 +735,7 @@ void FormTest::screenReadersFindWhatTheScreenShows()
     QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(board)->child(0);
     QVERIFY(caption && !caption->object());
     QCOMPARE(caption->role(), QAccessible::StaticText);
-    QCOMPARE(caption->text(QAccessible::Name), board->title());
+    QCOMPARE(caption->text(QAccessible::Name), SpokenWords::Board(FForm->State().ActiveTask()));
     QCOMPARE(caption->rect(), QRect(board->mapToGlobal(board->CaptionRect().topLeft()), board->CaptionRect().size()));
     QVERIFY(!caption->rect().isEmpty());
     QCOMPARE(caption->parent()->object(), board);
