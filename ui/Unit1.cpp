@@ -309,15 +309,18 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
     for (int row = 0; row < BoardSize; ++row) {
         for (int column = 0; column < BoardSize; ++column) {
             const TBoardCell cell{column, row};
+            TColourBox*& box = board.Cells[static_cast<std::size_t>(row * BoardSize + column)];
             if (const TExercisePair* pair = PairAtExpressionCell(exercises, cell)) {
                 const auto index = static_cast<std::size_t>(pair->Tag - 1);
                 board.Expression[index] = BuildCard(board.Panel, TCardRole::Expression, *pair, names.Expression[index]);
+                box = board.Expression[index].Box;
             } else if (const TExercisePair* pair = PairAtAnswerCell(exercises, cell)) {
                 const auto index = static_cast<std::size_t>(pair->Tag - 1);
                 board.Answer[index] = BuildCard(board.Panel, TCardRole::Answer, *pair, names.Answer[index]);
+                box = board.Answer[index].Box;
             } else {
                 Q_ASSERT(BlankCells[blank] == cell);
-                auto* box = new TColourBox(board.Panel);
+                box = new TColourBox(board.Panel);
                 box->setObjectName(QStringLiteral("GroupBox%1").arg(names.Blank[blank++]));
                 box->setGeometry(FFit.Scaled(CellGeometry(cell)));
                 box->setAccessibleName(SpokenWords::Blank());
@@ -418,7 +421,42 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         BitBtn2Click();
         return;
     }
+    if (event->modifiers() == Qt::NoModifier && MoveFocusOnBoard(event->key()))
+        return;
     QWidget::keyPressEvent(event);
+}
+
+// The arrows take the focus from card to card, blanks included, so that a
+// screen reader says each as it comes: along the row or the column, over the
+// cards the open help lies over, and no further at the board's edge. The focus
+// is drawn nowhere, and a key on a card chooses nothing: the screen stays as
+// it is. Whether an arrow was the board's: the focus was on one of its cells.
+bool TForm1::MoveFocusOnBoard(int key)
+{
+    int columnStep = 0;
+    int rowStep = 0;
+    switch (key) {
+    case Qt::Key_Left: columnStep = -1; break;
+    case Qt::Key_Right: columnStep = 1; break;
+    case Qt::Key_Up: rowStep = -1; break;
+    case Qt::Key_Down: rowStep = 1; break;
+    default: return false;
+    }
+    const TBoardControls& board = FBoards[static_cast<std::size_t>(FState.ActiveTask() - 1)];
+    const auto at = std::find(board.Cells.begin(), board.Cells.end(), focusWidget());
+    if (at == board.Cells.end())
+        return false;
+    const auto index = static_cast<int>(at - board.Cells.begin());
+    int column = index % BoardSize + columnStep;
+    int row = index / BoardSize + rowStep;
+    for (; column >= 0 && column < BoardSize && row >= 0 && row < BoardSize; column += columnStep, row += rowStep) {
+        TColourBox* cell = board.Cells[static_cast<std::size_t>(row * BoardSize + column)];
+        if (OnScreen(cell)) {
+            cell->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return true;
 }
 
 void TForm1::FormActivate()

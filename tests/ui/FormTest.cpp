@@ -16,6 +16,7 @@
 #include <QtMath>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -59,6 +60,10 @@ private slots:
     void taskButtonsRestartAndSwitchOnlyTheBoardTheyShow();
     void countersShowPlainDecimalNumbers();
     void focusStartsOnTheFirstCardAndCardsIgnoreKeys();
+    void theArrowsReachEveryCellOfTheBoardAndStopAtItsEdges_data();
+    void theArrowsReachEveryCellOfTheBoardAndStopAtItsEdges();
+    void theArrowsPassOverTheCardsUnderTheOpenHelp_data();
+    void theArrowsPassOverTheCardsUnderTheOpenHelp();
     void tabReachesOnlyButtonsOnScreen_data();
     void tabReachesOnlyButtonsOnScreen();
     void theHelpTakesTheFocusAndEscClosesItFromAnywhere_data();
@@ -90,6 +95,31 @@ private:
         QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, InWindow(control, local));
     }
     void ClickText(const QString& label) const { Click(label, Find(label)->rect().center()); }
+    // The shown board's cells, row by row, by where they lie (the window may be laid out smaller).
+    QList<QWidget*> Cells() const
+    {
+        const QWidget* board = Find(QStringLiteral("GB%1").arg(FForm->State().ActiveTask()));
+        QList<QWidget*> cells;
+        for (QWidget* box : board->findChildren<TColourBox*>(Qt::FindDirectChildrenOnly))
+            cells.append(box);
+        std::sort(cells.begin(), cells.end(), [](const QWidget* a, const QWidget* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        Q_ASSERT(cells.size() == BoardSize * BoardSize);
+        return cells;
+    }
+    QWidget* Cell(QPoint cell) const { return Cells().at(cell.y() * BoardSize + cell.x()); }
+    // The cell of the shown board that has the focus, as (column, row); (-1, -1) for none.
+    QPoint FocusedCell() const
+    {
+        const auto index = static_cast<int>(Cells().indexOf(QApplication::focusWidget()));
+        return index < 0 ? QPoint(-1, -1) : QPoint(index % BoardSize, index / BoardSize);
+    }
+    void Keys(std::initializer_list<Qt::Key> keys) const
+    {
+        for (const Qt::Key key : keys)
+            QTest::keyClick(FForm->windowHandle(), key);
+    }
     QColor Expression() const { return FForm->ColourOf(TCardColour::ExpressionColour); }
     QColor Answer() const { return FForm->ColourOf(TCardColour::AnswerColour); }
 
@@ -499,6 +529,75 @@ void FormTest::focusStartsOnTheFirstCardAndCardsIgnoreKeys()
     FForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
     QCOMPARE(QApplication::focusWidget(), Find("BitBtn4"));
+}
+
+void FormTest::theArrowsReachEveryCellOfTheBoardAndStopAtItsEdges_data()
+{
+    QTest::addColumn<QString>("taskButton");
+    QTest::newRow("task 1") << "BitBtn3";
+    QTest::newRow("task 2") << "BitBtn4";
+    QTest::newRow("task 3") << "BitBtn5";
+}
+
+// Row by row, each cell from the one before: along a row to its end, where
+// Right goes no further, then back and Down to the next. Nothing a key does
+// on a card chooses or answers anything.
+void FormTest::theArrowsReachEveryCellOfTheBoardAndStopAtItsEdges()
+{
+    QFETCH(QString, taskButton);
+    Click(taskButton, QPoint(15, 15));
+    const TDrillState before = FForm->State();
+    Cell({0, 0})->setFocus();
+    QCOMPARE(FocusedCell(), QPoint(0, 0));
+    Keys({Qt::Key_Up, Qt::Key_Left});
+    QCOMPARE(FocusedCell(), QPoint(0, 0));
+    for (int row = 0; row < BoardSize; ++row) {
+        for (int column = 0; column < BoardSize; ++column) {
+            QCOMPARE(FocusedCell(), QPoint(column, row));
+            Keys({Qt::Key_Space, Qt::Key_Return});
+            if (column + 1 < BoardSize)
+                Keys({Qt::Key_Right});
+        }
+        Keys({Qt::Key_Right});
+        QCOMPARE(FocusedCell(), QPoint(BoardSize - 1, row));
+        Keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Down});
+    }
+    QCOMPARE(FocusedCell(), QPoint(0, BoardSize - 1));
+    QCOMPARE(FForm->State().SelectedTag(), 0);
+    QCOMPARE(FForm->State().DoneCount(), 0);
+    QCOMPARE(FForm->State().ErrorCount(), 0);
+    for (int tag = 1; tag <= PairCount; ++tag)
+        QCOMPARE(FForm->State().Answer(tag), before.Answer(tag));
+}
+
+void FormTest::theArrowsPassOverTheCardsUnderTheOpenHelp_data()
+{
+    // From a cell, keys, and the cell reached. The help lies over columns 0
+    // to 2 of rows 1 to 3.
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QPoint>("reached");
+    QTest::newRow("down the first column") << QPoint(0, 0) << QList<int>{Qt::Key_Down} << QPoint(0, 4);
+    QTest::newRow("and up again") << QPoint(0, 4) << QList<int>{Qt::Key_Up} << QPoint(0, 0);
+    QTest::newRow("along a row into it, no further") << QPoint(4, 2) << QList<int>{Qt::Key_Left, Qt::Key_Left}
+                                                     << QPoint(3, 2);
+    QTest::newRow("beside it, down the column it half covers") << QPoint(3, 0) << QList<int>{Qt::Key_Down}
+                                                               << QPoint(3, 1);
+}
+
+void FormTest::theArrowsPassOverTheCardsUnderTheOpenHelp()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QList<int>, keys);
+    QFETCH(QPoint, reached);
+    Click("BitBtn1", QPoint(15, 15));
+    QVERIFY(FForm->State().HelpVisible());
+    Cell(from)->setFocus();
+    QCOMPARE(FocusedCell(), from);
+    for (const int key : keys)
+        Keys({Qt::Key(key)});
+    QCOMPARE(FocusedCell(), reached);
+    QVERIFY(FForm->State().HelpVisible());
 }
 
 void FormTest::tabReachesOnlyButtonsOnScreen_data()
