@@ -58,8 +58,8 @@ private:
 TClickFilter::TClickFilter(QObject* parent, std::chrono::milliseconds pairTime)
     : QObject(parent)
     , FPairTime(pairTime)
-    , FOtherInput(new TOtherInput(this, [this] { return FLast.data(); }, [this] { ForgetLastClick(); }))
 {
+    new TOtherInput(this, [this] { return FLast.data(); }, [this] { ForgetLastClick(); });
 }
 
 void TClickFilter::Watch(QWidget* control)

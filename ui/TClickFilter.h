@@ -53,5 +53,4 @@ private:
     QPointer<QWidget> FLast; // the control of the last click that may still be paired
     TKind FLastKind = TKind::Pointer;
     QElapsedTimer FSinceLast;
-    QObject* FOtherInput = nullptr;
 };
