@@ -110,7 +110,7 @@ SETUPS = [
           "1366 x 768 at 150 % above a taskbar, shrunk to fit: the help lost its last line",
           screen=(1366, 768), scale=1.5, taskbar=60),
     Setup("xfwm4", "RealWindowIsWholeOnANetbookUnderXfwm4",
-          "Xfce's window manager at 1024 x 600 above a panel: 5 px borders the assumed frame had not",
+          "Xfce's window manager at 1024 x 600 above a panel: 5 px borders, minimised on request",
           server="xfwm4", screen=(1024, 600), taskbar=28),
     Setup("kwin", "RealWindowIsWholeOnANetbookUnderKwin",
           "KDE's window manager at 1024 x 600 above a panel: Breeze's 41 px title bar, and minimise offered",
@@ -970,8 +970,8 @@ class Row:
             x.d.sync()
 
         def wm_state():
-            state = x.prop(w, "WM_STATE")
-            return state and state[1][0]
+            prop = x.prop(w, "WM_STATE")
+            return prop and prop[1][0]
 
         actions = x.prop(w, "_NET_WM_ALLOWED_ACTIONS")
         offered = actions and "_NET_WM_ACTION_MINIMIZE" in x.atom_names(actions[1])
@@ -1095,7 +1095,8 @@ class Row:
     def close_from_title_bar(self):
         proc, self.window = self.start_window()
         self.locate(self.window)
-        # mutter shows a new window a moment after mapping it, and takes no click on its frame before.
+        # mutter shows a new window a moment after mapping it; a click before
+        # that missed its close box in a loaded run.
         poll(self.drawn, 10)
         el, er, et, _ = self.ext
         # Each of these window managers draws the close button last at the right end of the title bar.
