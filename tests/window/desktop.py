@@ -323,7 +323,15 @@ class XClient:
                 name = self.prop(w, "_NET_WM_NAME")
                 if name and name[1].decode("utf-8", "replace") == title:
                     found.append(w)
-        return found
+        # mutter 44 and later draw each frame in a client of their own, titled
+        # as the window it frames: the innermost window so titled is the one.
+        framing = set()
+        for w in found:
+            try:
+                framing.add(w.query_tree().parent)
+            except XError:
+                pass
+        return [w for w in found if w not in framing]
 
     def shown_window(self, title):
         """The first mapped window so titled, or None."""

@@ -116,7 +116,8 @@ SETUPS = [
           "KDE's window manager at 1024 x 600 above a panel: Breeze's 41 px title bar, and minimise offered",
           server="kwin_x11", screen=(1024, 600), taskbar=44),
     Setup("mutter", "RealWindowIsWholeOnANetbookUnderMutter",
-          "GNOME's window manager at 1024 x 600 above a panel: a 37 px title bar",
+          "GNOME's window manager at 1024 x 600 above a panel: a 37 px title bar (39 px from mutter 48 on, drawn by a client "
+          "of its own that bears the window's title too)",
           server="mutter", screen=(1024, 600), taskbar=32),
     Setup("xwayland", "RealWindowRunsThroughXWaylandUnderWeston",
           "a Wayland session offering X: the program must choose X", server="xwayland"),
