@@ -113,6 +113,15 @@ void ShowPanel(QWidget* panel, int width)
     }
 }
 
+// An empty label keeps the width of one blank, as a text of its own; a
+// fraction of a pixel the text reaches into is the label's too.
+void SizeToText(QLabel* label)
+{
+    const QString text = label->text();
+    const QFontMetricsF metrics(label->font());
+    label->resize(qCeil(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text)), label->height());
+}
+
 // The card a box or its text label belongs to.
 TColourBox* CardBox(QWidget* control)
 {
@@ -128,17 +137,20 @@ int CardTag(QWidget* control)
     return CardBox(control)->Tag();
 }
 
-// The fit on the screen that holds the window's place, or else the main one,
-// of the window laid out at the scale asked for.
-TScreenFit FitOnScreen(qreal asked)
+// The screen that holds the window's place at the scale asked for, or else the main one.
+const QScreen* ScreenAtPlace(qreal asked)
+{
+    const QScreen* screen = QGuiApplication::screenAt(WindowPosition * asked);
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// The fit on the screen of the window laid out at the scale asked for, in this frame.
+TScreenFit FitOnScreen(const QScreen* screen, qreal asked, const QMargins& frame)
 {
     const QPoint preferred = WindowPosition * asked;
-    const QScreen* screen = QGuiApplication::screenAt(preferred);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
     TScreenFit fit{preferred, 1};
     if (screen)
-        fit = TScreenFit::For(screen->availableGeometry(), ClientSize * asked, AssumedFrame, preferred);
+        fit = TScreenFit::For(screen->availableGeometry(), ClientSize * asked, frame, preferred);
     fit.Scale *= asked;
     return fit;
 }
@@ -151,7 +163,8 @@ TForm1::TForm1(qreal scale)
                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
                           | Qt::MSWindowsFixedSizeDialogHint)
     , FScheme(QApplication::palette(this))
-    , FFit(FitOnScreen(scale))
+    , FAskedScale(scale)
+    , FFit(FitOnScreen(ScreenAtPlace(scale), scale, AssumedFrame))
     , FExpressionClicks(new TClickFilter(this))
     , FAnswerClicks(new TClickFilter(this))
 {
@@ -159,11 +172,11 @@ TForm1::TForm1(qreal scale)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
     setAccessibleName(SpokenWords::Window());
-    setFixedSize(FFit.Scaled(ClientSize.width()), FFit.Scaled(ClientSize.height()));
     setAutoFillBackground(true);
-    setFont(FontFor(TFontRole::Form, FFit.Scale));
 
     BuildControls();
+    FHelp = Control<QGroupBox>(HelpBoxName);
+    LayOut();
     ApplyScheme();
     connect(FExpressionClicks, &TClickFilter::Clicked, this, &TForm1::ExpressionCardClick);
     connect(FAnswerClicks, &TClickFilter::Clicked, this, &TForm1::AnswerCardClick);
@@ -184,7 +197,6 @@ TForm1::TForm1(qreal scale)
         label->buddy()->setAccessibleName(label->text());
     }
     Control<QLabel>("Image11")->setAccessibleName(SpokenWords::Owl());
-    FHelp = Control<QGroupBox>(HelpBoxName);
     FAnnouncer = new TAnnouncer(this);
 
     FormCreate();
@@ -267,35 +279,70 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
     case TControlKind::Button:
         control = new QPushButton(text, parent);
         break;
-    case TControlKind::Picture: {
-        auto* picture = new QLabel(parent);
-        if (QImageReader(text).canRead()) {
-            const QSize shown = FFit.Scaled(spec.Geometry).size();
-            picture->setPixmap(PictureAtEveryScale(text, spec.Geometry.size()).pixmap(shown, devicePixelRatioF()));
-        } else {
-            std::fprintf(stderr, "tarvik: the owl picture could not be read (Qt's GIF image plugin is missing); "
-                                 "the drill works without it\n");
-        }
-        control = picture;
+    case TControlKind::Picture:
+        control = new QLabel(parent);
         break;
     }
-    }
+    TLaidOut laidOut{.Control = control, .Geometry = spec.Geometry};
     if (spec.Kind != TControlKind::Box)
-        control->setFont(FontFor(spec.Font, FFit.Scale));
-    control->setGeometry(FFit.Scaled(spec.Geometry));
-    // Fonts round to whole pixels and boxes do not: a wrapped text may need a
-    // pixel or two more than its box scaled.
+        laidOut.Font = spec.Font;
     if (spec.Kind == TControlKind::WrapLabel)
-        control->resize(control->size().expandedTo(control->sizeHint()));
-    if (spec.Kind == TControlKind::TaskPanel)
-        FTaskPanelWidth = control->width();
-    if (spec.Name == std::string_view(HelpBoxName))
-        FOverlayWidth = control->width();
-    // Text in the hidden help box is measured when the box first opens, so its
-    // italic face is loaded only for a pupil who asks for help.
-    if (spec.Geometry.size().isNull() && parent->objectName() != QLatin1String(HelpBoxName))
-        control->resize(control->sizeHint());
+        laidOut.Sizing = TSizing::AtLeastContent;
+    else if (spec.Geometry.size().isNull())
+        laidOut.Sizing = TSizing::ToContent;
+    if (spec.Kind == TControlKind::Picture) {
+        if (QImageReader(text).canRead())
+            laidOut.Picture = text;
+        else
+            std::fprintf(stderr, "tarvik: the owl picture could not be read (Qt's GIF image plugin is missing); "
+                                 "the drill works without it\n");
+    }
+    FLayout.push_back(laidOut);
     return control;
+}
+
+// Every control placed, sized and lettered at the window's scale.
+void TForm1::LayOut()
+{
+    setFixedSize(FFit.Scaled(ClientSize.width()), FFit.Scaled(ClientSize.height()));
+    setFont(FontFor(TFontRole::Form, FFit.Scale));
+    for (const TLaidOut& laidOut : FLayout) {
+        QWidget* control = laidOut.Control;
+        if (laidOut.Font)
+            control->setFont(FontFor(*laidOut.Font, FFit.Scale));
+        control->setGeometry(FFit.Scaled(laidOut.Geometry));
+        switch (laidOut.Sizing) {
+        case TSizing::AsLaidOut:
+            break;
+        case TSizing::ToContent:
+            // Text in the hidden help box is measured when the box first opens,
+            // so its italic face is loaded only for a pupil who asks for help.
+            if (control->parentWidget() != FHelp || FState.HelpVisible())
+                control->resize(control->sizeHint());
+            break;
+        case TSizing::AtLeastContent:
+            control->resize(control->size().expandedTo(control->sizeHint()));
+            break;
+        case TSizing::ToText:
+            SizeToText(static_cast<QLabel*>(control));
+            break;
+        }
+        if (!laidOut.Picture.isEmpty()) {
+            static_cast<QLabel*>(control)->setPixmap(
+                PictureAtEveryScale(laidOut.Picture, laidOut.Geometry.size()).pixmap(control->size(), devicePixelRatioF()));
+        }
+    }
+    FTaskPanelWidth = FBoards[0].Panel->width();
+    FOverlayWidth = FHelp->width();
+}
+
+// Laid out again at another scale, the window shows what it showed.
+void TForm1::Refit(const TScreenFit& fit)
+{
+    FFit = fit;
+    LayOut();
+    ShowTaskPanels();
+    ShowPanel(FHelp, FState.HelpVisible() ? FOverlayWidth : 0);
 }
 
 QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
@@ -322,7 +369,7 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
                 Q_ASSERT(BlankCells[blank] == cell);
                 box = new TColourBox(board.Panel);
                 box->setObjectName(QStringLiteral("GroupBox%1").arg(names.Blank[blank++]));
-                box->setGeometry(FFit.Scaled(CellGeometry(cell)));
+                FLayout.push_back({.Control = box, .Geometry = CellGeometry(cell)});
                 box->setAccessibleName(SpokenWords::Blank());
             }
         }
@@ -336,18 +383,22 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     TCardControls card;
     card.Box = new TColourBox(panel, pair.Tag);
     card.Box->setObjectName(QStringLiteral("GroupBox%1").arg(name.Box));
-    card.Box->setGeometry(FFit.Scaled(CellGeometry(expression ? pair.ExpressionCell : pair.AnswerCell)));
+    FLayout.push_back({.Control = card.Box, .Geometry = CellGeometry(expression ? pair.ExpressionCell : pair.AnswerCell)});
     card.Box->setCursor(Qt::PointingHandCursor);
     card.Label = new QLabel(card.Box);
     card.Label->setObjectName(QStringLiteral("Label%1").arg(name.Label));
     card.Label->setTextFormat(Qt::PlainText);
-    card.Label->setFont(FontFor(TFontRole::Normal, FFit.Scale));
     if (expression) {
-        card.Label->setGeometry(FFit.Scaled(QRect(0, CardTextTop, ExpressionTextWidth, CardTextHeight)));
+        FLayout.push_back({.Control = card.Label,
+                           .Geometry = QRect(0, CardTextTop, ExpressionTextWidth, CardTextHeight),
+                           .Font = TFontRole::Normal});
         card.Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     } else {
-        // Sized to its text when shown; the left edge stays where the text starts.
-        card.Label->setGeometry(FFit.Scaled(QRect(pair.AnswerTextLeft, CardTextTop, 0, CardTextHeight)));
+        // Sized to its text; the left edge stays where the text starts.
+        FLayout.push_back({.Control = card.Label,
+                           .Geometry = QRect(pair.AnswerTextLeft, CardTextTop, 0, CardTextHeight),
+                           .Font = TFontRole::Normal,
+                           .Sizing = TSizing::ToText});
         card.Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     TClickFilter* clicks = expression ? FExpressionClicks : FAnswerClicks;
@@ -371,7 +422,8 @@ void TForm1::FormCreate()
 }
 
 // The frame is known once the window manager has framed the window: where it
-// differs from the one assumed, the window is placed once more by the real one.
+// differs from the one assumed, the window is fitted once more by the real
+// one, laid out at the scale that frame leaves room for, and placed by it.
 void TForm1::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
@@ -382,10 +434,11 @@ void TForm1::moveEvent(QMoveEvent* event)
     const QRect client = geometry();
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                            frame.bottom() - client.bottom());
-    const TScreenFit placed = TScreenFit::For(screen()->availableGeometry(), size(), margins,
-                                              FFit.Scale < 1 ? FFit.FramePosition : WindowPosition);
-    if (placed.FramePosition != pos())
-        move(placed.FramePosition);
+    const TScreenFit fit = FitOnScreen(screen(), FAskedScale, margins);
+    if (fit.Scale != FFit.Scale)
+        Refit(fit);
+    if (fit.FramePosition != pos())
+        move(fit.FramePosition);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -525,15 +578,20 @@ void TForm1::TaskStart(int task)
 {
     {
         const TScreenChange change(this);
-        for (int other = 1; other <= TaskCount; ++other) {
-            QGroupBox* panel = FBoards[static_cast<std::size_t>(other - 1)].Panel;
-            ShowPanel(panel, other == task ? FTaskPanelWidth : 0);
-        }
         FState.StartTask(task);
+        ShowTaskPanels();
         ShowBoard();
         ShowCounters();
     }
     FAnnouncer->Announce(SpokenWords::TaskStarted(task, FState.DoneCount(), FState.ErrorCount()));
+}
+
+void TForm1::ShowTaskPanels()
+{
+    for (int task = 1; task <= TaskCount; ++task) {
+        QGroupBox* panel = FBoards[static_cast<std::size_t>(task - 1)].Panel;
+        ShowPanel(panel, task == FState.ActiveTask() ? FTaskPanelWidth : 0);
+    }
 }
 
 void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool sizeToText)
@@ -541,13 +599,8 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
     const QString text = Text(state.Text);
     if (card.Label->text() != text) {
         card.Label->setText(text);
-        if (sizeToText) {
-            // An empty label keeps the width of one blank, as a text of its own;
-            // a fraction of a pixel the text reaches into is the label's too.
-            const QFontMetricsF metrics(card.Label->font());
-            const int width = qCeil(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text));
-            card.Label->resize(width, card.Label->height());
-        }
+        if (sizeToText)
+            SizeToText(card.Label);
     }
     card.Box->SetColour(FScheme.Card(state.Colour));
     const QString name = SpokenWords::Card(state);

@@ -2,6 +2,7 @@
 
 #include "TBoardNames.h"
 #include "TColourScheme.h"
+#include "TControlSpec.h"
 #include "TDrillState.h"
 #include "TExerciseSet.h"
 #include "TScreenFit.h"
@@ -9,6 +10,8 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -17,7 +20,6 @@ class TAnnouncer;
 class TClickFilter;
 class TColourBox;
 class TCounter;
-struct TControlSpec;
 
 // The program's one window: a view of the drill state. Each click becomes one
 // drill operation, and then the window shows the state.
@@ -33,7 +35,8 @@ public:
     // The colour a card of the given role shows on screen.
     QColor ColourOf(TCardColour colour) const { return FScheme.Card(colour).Background; }
     const TColourScheme& Scheme() const { return FScheme; }
-    // Where the window opened and the scale it is laid out at, for the screen it opened on.
+    // Where the window opened and the scale it is laid out at, for the screen
+    // it opened on and the frame the window manager gave it.
     const TScreenFit& Fit() const { return FFit; }
 
 protected:
@@ -46,6 +49,22 @@ private:
     struct TCardControls {
         TColourBox* Box = nullptr;
         QLabel* Label = nullptr;
+    };
+    // How a control takes its size once placed at the window's scale.
+    enum class TSizing {
+        AsLaidOut,
+        ToContent,      // its size hint (a label of the help: once the help first opens)
+        AtLeastContent, // a wrapped text: fonts round to whole pixels and boxes do not
+        ToText,         // an answer's label: the width of its text
+    };
+    // A control's place in the layout's own pixels, relative to its parent, and
+    // its font; the window scales both.
+    struct TLaidOut {
+        QWidget* Control = nullptr;
+        QRect Geometry;
+        std::optional<TFontRole> Font{}; // none: the window's own
+        TSizing Sizing = TSizing::AsLaidOut;
+        QString Picture{}; // the picture a label shows at its size, if any
     };
     struct TBoardControls {
         QGroupBox* Panel = nullptr;
@@ -60,6 +79,8 @@ private:
     QGroupBox* BuildTaskPanel(int task, QWidget* parent);
     TCardControls BuildCard(QGroupBox* panel, TCardRole role, const TExercisePair& pair, TCardName name);
     template <typename TControl> TControl* Control(const char* name) const;
+    void LayOut();
+    void Refit(const TScreenFit& fit);
 
     void FormCreate();
     void FormActivate();
@@ -76,13 +97,16 @@ private:
     void FollowClickWithFocus(QWidget* sender);
     void TaskStart(int task);
     void ShowCard(const TCardControls& card, const TCardState& state, bool sizeToText);
+    void ShowTaskPanels();
     void ShowBoard();
     void ShowCounters();
     void ShowHelpState();
     QString HelpWords() const;
 
     TColourScheme FScheme;
+    qreal FAskedScale;
     TScreenFit FFit;
+    std::vector<TLaidOut> FLayout;
     int FTaskPanelWidth = 0;
     int FOverlayWidth = 0;
     TDrillState FState;

@@ -71,7 +71,8 @@ void ScreenFitTest::theFrameOpensWhereItFitsOrScaledAtTheTopLeft()
 }
 
 // Every control the pupil needs lies on the screen and inside the window, and
-// a window laid out smaller keeps the layout's proportions.
+// a window laid out smaller keeps the layout's proportions: at the scale its
+// real frame leaves room for, whatever frame it assumed before it was shown.
 void ScreenFitTest::theWindowLiesWholeOnItsScreen()
 {
     auto form = std::make_unique<TForm1>();
@@ -79,6 +80,11 @@ void ScreenFitTest::theWindowLiesWholeOnItsScreen()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QRect area = form->screen()->availableGeometry();
     const TScreenFit& fit = form->Fit();
+    const QRect frame = form->frameGeometry();
+    const QRect client = form->geometry();
+    const QMargins real(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
+    QCOMPARE(fit.Scale, TScreenFit::For(area, Client, real, Preferred).Scale);
     QVERIFY2(area.contains(form->frameGeometry()), qPrintable(QStringLiteral("on a screen of %1x%2 at scale %3")
                                                                  .arg(area.width()).arg(area.height()).arg(fit.Scale)));
     QCOMPARE(form->size(), QSize(fit.Scaled(Client.width()), fit.Scaled(Client.height())));

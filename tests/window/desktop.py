@@ -200,6 +200,18 @@ class Session:
             raise StepFailed("window manager", f"openbox took the screen but framed no window within "
                                                f"{WM_FRAMES_SECONDS} s: {tail(self.log('openbox.log'))}")
 
+    def start_window_manager(self, name, argv):
+        """Another desktop's window manager, after the session bus (kwin and
+        mutter read their settings over it), ready by the rule openbox is:
+        named on the root, then a probe window framed."""
+        proc = self.spawn(argv, f"{name}.log", self.env())
+        if not poll(self.x.wm_named, WM_NAMED_SECONDS):
+            raise StepFailed("window manager", f"{name} did not take the screen within {WM_NAMED_SECONDS} s: "
+                                               f"{tail(self.log(name + '.log'))}")
+        if not self.x.probe_framed(WM_FRAMES_SECONDS, lambda: proc.poll() is None):
+            raise StepFailed("window manager", f"{name} took the screen but framed no window within "
+                                               f"{WM_FRAMES_SECONDS} s: {tail(self.log(name + '.log'))}")
+
     def start_bus(self):
         """A session bus of the session's own, as a desktop gives: without one
         Qt's desktop services and the accessibility bridge give up at start,
@@ -363,16 +375,30 @@ class XClient:
             frames = self.root.query_tree().children
         except XError:
             return found
-        for frame in frames:
+        # kwin puts a wrapper between its frame and the client, a level deeper:
+        # the clients a window manager manages are listed on the root too.
+        managed = self.prop(self.root, "_NET_CLIENT_LIST")
+        managed = [self.d.create_resource_object("window", w) for w in managed[1]] if managed else []
+        for frame in frames + managed:
             try:
                 candidates = [frame] + list(frame.query_tree().children)
             except XError:
                 continue
             for w in candidates:
+                if w in found:
+                    continue
                 name = self.prop(w, "_NET_WM_NAME")
                 if name and name[1].decode("utf-8", "replace") == title:
                     found.append(w)
-        return found
+        # mutter 44 and later draw each frame in a client of their own, titled
+        # as the window it frames: the innermost window so titled is the one.
+        framing = set()
+        for w in found:
+            try:
+                framing.add(w.query_tree().parent)
+            except XError:
+                pass
+        return [w for w in found if w not in framing]
 
     def shown_window(self, title):
         """The first mapped window so titled, or None."""

@@ -50,7 +50,7 @@ class Setup:
     row: str
     test: str  # the ctest name
     catches: str
-    server: str = "openbox"  # openbox: Xvfb with openbox; xwayland, wayland: weston headless
+    server: str = "openbox"  # Xvfb with a window manager of X_WINDOW_MANAGERS; xwayland, wayland: weston headless
     screen: tuple = (1280, 800)
     scale: float = 1.0  # QT_SCALE_FACTOR; under Wine, the prefix's DPI (LogPixels) of 96 times it
     taskbar: int = 0  # the height of a panel along the screen's bottom, reserved as a strut
@@ -60,6 +60,19 @@ class Setup:
     wine: bool = False  # the program is the Windows edition's tarvik.exe, run by Wine
     reference: bool = False  # the start board must match docs/screenshot.png pixel for pixel
 
+    @property
+    def on_xvfb(self):
+        return self.server in X_WINDOW_MANAGERS
+
+
+# The window managers a row may start on Xvfb, each as its desktop starts it
+# (openbox: desktop.Session.start_openbox).
+X_WINDOW_MANAGERS = {
+    "openbox": None,
+    "xfwm4": ["xfwm4", "--replace"],
+    "kwin_x11": ["kwin_x11", "--replace"],
+    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+}
 
 # Not every combination: each row catches one fault a school desktop showed.
 SETUPS = [
@@ -96,6 +109,16 @@ SETUPS = [
     Setup("laptop-150", "RealWindowIsWholeOnALaptopAt150Percent",
           "1366 x 768 at 150 % above a taskbar, shrunk to fit: the help lost its last line",
           screen=(1366, 768), scale=1.5, taskbar=60),
+    Setup("xfwm4", "RealWindowIsWholeOnANetbookUnderXfwm4",
+          "Xfce's window manager at 1024 x 600 above a panel: 5 px borders, minimised on request",
+          server="xfwm4", screen=(1024, 600), taskbar=28),
+    Setup("kwin", "RealWindowIsWholeOnANetbookUnderKwin",
+          "KDE's window manager at 1024 x 600 above a panel: Breeze's 41 px title bar, and minimise offered",
+          server="kwin_x11", screen=(1024, 600), taskbar=44),
+    Setup("mutter", "RealWindowIsWholeOnANetbookUnderMutter",
+          "GNOME's window manager at 1024 x 600 above a panel: a 37 px title bar (39 px from mutter 48 on, drawn by a client "
+          "of its own that bears the window's title too)",
+          server="mutter", screen=(1024, 600), taskbar=32),
     Setup("xwayland", "RealWindowRunsThroughXWaylandUnderWeston",
           "a Wayland session offering X: the program must choose X", server="xwayland"),
     Setup("wayland", "RealWindowRunsNativelyUnderWestonAlone",
@@ -130,6 +153,8 @@ WINE_FRAME_SLACK = 2
 # How long a window manager and the program may take to answer a resize
 # request before the size they leave is judged.
 RESIZE_SECONDS = 10
+# A fractional scale rounds the window's size twice, in Qt's pixels and in the device's.
+FIT_SLACK = 1
 # Windows' screen scale is the DPI of the prefix, 96 at 100 %. Windows' title
 # bar and border (31 px at 96 DPI) grow with it, openbox's do not: Wine lays
 # the one over the other, and the frame sits up to that growth lower.
@@ -225,9 +250,16 @@ class Session(desktop.Session):
             self.start_openbox()
             if self.setup.taskbar:
                 self.start_taskbar()
+        elif self.setup.on_xvfb:
+            self.start_xvfb(self.setup.screen)
+            self.start_bus()
+            self.start_window_manager(self.setup.server, X_WINDOW_MANAGERS[self.setup.server])
+            if self.setup.taskbar:
+                self.start_taskbar()
         else:
             self.start_weston()
-        self.start_bus()
+        if not self.bus:
+            self.start_bus()
         if self.setup.wine:
             self.start_wine()
         return self
@@ -250,15 +282,15 @@ class Session(desktop.Session):
         dock.map()
         x.d.sync()
 
-        # openbox reserves the strut when it manages the dock, and then sets
-        # the work area that Qt and Wine read.
+        # The window manager reserves the strut when it manages the dock, and
+        # then sets the work area that Qt and Wine read.
         def reserved():
             work = x.prop(x.root, "_NET_WORKAREA")
             return dock.id in x.client_list() and work and list(work[1][:4]) == [0, 0, w, h - height]
 
         if not x.await_root_change(reserved, desktop.START_SECONDS):
             managed = "manages the dock" if dock.id in x.client_list() else "never managed the dock"
-            raise StepFailed("taskbar", f"openbox {managed} and did not reserve its {height} px within "
+            raise StepFailed("taskbar", f"{self.setup.server} {managed} and did not reserve its {height} px within "
                                         f"{desktop.START_SECONDS} s: _NET_WORKAREA is {x.prop(x.root, '_NET_WORKAREA')}")
 
     def start_wine(self):
@@ -434,7 +466,7 @@ class Row:
 
     def start_window(self):
         """Starts the program and returns (process, window) once its window is
-        mapped (and framed, under openbox); restarts it once if the window
+        mapped (and framed, on Xvfb); restarts it once if the window
         never comes up."""
         for attempt in (1, 2):
             proc = self.session.start_program(self.program)
@@ -460,10 +492,31 @@ class Row:
         window = poll(lambda: x.shown_window(TITLE), 20)
         if not window:
             raise StepFailed("mapping", "the window was created but not mapped within 20 s")
-        if self.setup.server == "openbox":
+        if self.setup.on_xvfb:
             if not poll(lambda: x.prop(window, "_NET_FRAME_EXTENTS"), 20):
-                raise StepFailed("framing", "openbox mapped the window but did not frame it within 20 s")
+                raise StepFailed("framing", f"{self.setup.server} mapped the window but did not frame it within 20 s")
+            if not self.setup.wine:
+                # Told its real frame, the window lays itself out again to fit.
+                poll(lambda: self.fitted(window), 10)
         return window
+
+    def fitted_size(self):
+        """The client's size in device pixels where its real frame leaves it
+        room: as laid out, or scaled down by one factor until the framed window
+        fits the available area."""
+        q = self.setup.scale
+        # Qt fits it in its own pixels, device pixels divided by its scale;
+        # below 1 the program itself lays the window out smaller.
+        qt = max(q, 1)
+        el, er, et, eb = (round(e / qt) for e in self.ext)
+        _, _, aw, ah = (round(a / qt) for a in self.available_area())
+        s = min(min(q, 1), (aw - el - er) / CLIENT_W, (ah - et - eb) / CLIENT_H)
+        return round(round(CLIENT_W * s) * qt), round(round(CLIENT_H * s) * qt)
+
+    def fitted(self, window):
+        self.locate(window)
+        w, h = self.fitted_size()
+        return abs(self.cw - w) <= FIT_SLACK and abs(self.ch - h) <= FIT_SLACK
 
     def platform_hint(self):
         if self.setup.server == "xwayland":
@@ -505,7 +558,7 @@ class Row:
 
     def grab(self):
         x = self.session.x
-        if self.setup.server == "openbox":
+        if self.setup.on_xvfb:
             sw, sh = self.setup.screen
             full = x.grab(x.root, (0, 0, sw, sh))
             self.shot = full.crop((self.ox, self.oy, self.ox + self.cw, self.oy + self.ch))
@@ -640,6 +693,14 @@ class Row:
         block = black.filter(ImageFilter.MinFilter(9)).getbbox()
         self.check(block is None, "the window has no unpainted black blocks", f"one lies within {block}")
 
+    def drawn(self):
+        """The screen shows the window: its bare spots in the palette's window colour."""
+        try:
+            self.grab()
+        except Exception:
+            return False
+        return all(self.shot.getpixel((self.dev(x), self.dev(y))) == self.palette.window for x, y in WINDOW_SPOTS)
+
     def window_coloured(self, what, spots):
         """Backgrounds in the palette's window colour: white under a light
         palette, the palette's own under a dark one."""
@@ -658,7 +719,7 @@ class Row:
         self.check_placement()
         self.check_window_manager_view()
         self.play(proc)
-        if self.setup.server == "openbox":
+        if self.setup.on_xvfb:
             self.close_from_title_bar()
 
     def check_placement(self):
@@ -678,10 +739,15 @@ class Row:
             self.check(self.cw < want_w and abs(self.ch - self.cw * CLIENT_H / CLIENT_W) <= 2,
                        f"the client, too large for the screen at {want_w}x{want_h}, is scaled down with its "
                        f"proportions kept (scale {self.s:.3f})", f"it is {self.cw}x{self.ch}")
+            if not setup.wine:  # Wine's frame lies inside the one the window manager tells
+                fit_w, fit_h = self.fitted_size()
+                self.check(abs(self.cw - fit_w) <= FIT_SLACK and abs(self.ch - fit_h) <= FIT_SLACK,
+                           f"the client is laid out at the scale its real frame {self.ext} leaves room for "
+                           f"({fit_w}x{fit_h})", f"it is {self.cw}x{self.ch}")
         inside = fx >= ax and fy >= ay and fx + fw <= ax + aw and fy + fh <= ay + ah
         self.check(inside, f"the whole frame is on the screen's available area {aw}x{ah}+{ax}+{ay}",
                    f"the frame is {fw}x{fh}+{fx}+{fy}")
-        if setup.server != "openbox":
+        if not setup.on_xvfb:
             return  # the compositor places windows where it likes
         # Qt places windows in its own pixels too, so the frame moves with the scale.
         want_x, want_y = int(round(FRAME_AT[0] * q)), int(round(FRAME_AT[1] * q))
@@ -745,11 +811,11 @@ class Row:
             self.check(not allows(0x8) and not allows(0x10), "_MOTIF_WM_HINTS offer neither minimise nor maximise",
                        f"functions {functions:#x} allow one")
 
-        if self.setup.server == "openbox":
+        if self.setup.on_xvfb:
             actions = x.prop(w, "_NET_WM_ALLOWED_ACTIONS")
             names = x.atom_names(actions[1]) if actions else []
             allowed = [a for a in names if a.startswith("_NET_WM_ACTION_MAXIMIZE") or a == "_NET_WM_ACTION_RESIZE"]
-            self.check(names and not allowed, "openbox allows neither maximising nor resizing",
+            self.check(names and not allowed, f"{self.setup.server} allows neither maximising nor resizing",
                        f"it allows {allowed or names}")
 
         if not self.setup.wine:  # Wine gives a Windows program a class and an icon of its own
@@ -835,7 +901,7 @@ class Row:
         self.frames_meet(state)
         self.counters_closed()
 
-        if self.setup.server != "openbox":
+        if not self.setup.on_xvfb:
             self.cards_apart({"expression cards": expression, "answer cards": answer, "blank cards": self.palette.window})
             # No pointer here (Xwayland on a seatless headless weston takes
             # none), so the window is closed the way its close box would.
@@ -869,6 +935,7 @@ class Row:
         self.texts_readable("a red card", [("the red card's text", card_text_box(24))])
         self.cards_apart({"expression cards": expression, "answer cards": answer, "the error card": error,
                           "blank cards": self.palette.window})
+        self.minimised_and_back(state)
 
         expect = list(state)
         self.click_cell(3, 3)
@@ -897,6 +964,54 @@ class Row:
 
         self.click(938, 541)
         self.await_end(proc, "\"выход\"")
+
+    def minimised_and_back(self, state):
+        """The window cannot be minimised, yet kwin and openbox offer it (a
+        title-bar button, a task bar's menu): minimised all the same, it comes
+        back from the task bar as it was, at its place and size, on top, and
+        with the board it showed."""
+        from Xlib import X
+        from Xlib.protocol import event
+
+        x, w = self.session.x, self.window
+        before = (self.ox, self.oy, self.cw, self.ch)
+        iconic_state = 3
+
+        def to_root(name, data):
+            message = event.ClientMessage(window=w, client_type=x.atom(name), data=(32, data + [0] * (5 - len(data))))
+            x.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+            x.d.sync()
+
+        def wm_state():
+            prop = x.prop(w, "WM_STATE")
+            return prop and prop[1][0]
+
+        actions = x.prop(w, "_NET_WM_ALLOWED_ACTIONS")
+        offered = actions and "_NET_WM_ACTION_MINIMIZE" in x.atom_names(actions[1])
+        # What a minimise button asks for, as ICCCM puts it.
+        to_root("WM_CHANGE_STATE", [iconic_state])
+        if not poll(lambda: wm_state() == iconic_state and not x.viewable(w), 5 if offered else 2):
+            self.check(not offered, f"{self.setup.server} does not offer minimise and leaves the window shown",
+                       "it offers minimise but did not minimise the window within 5 s")
+        else:
+            # What a task bar asks for on a click on the window's button.
+            to_root("_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+            if not self.check(poll(lambda: x.viewable(w), 10),
+                              f"minimised by {self.setup.server}, the window is shown again from the task bar",
+                              "it stayed hidden for 10 s"):
+                return
+            # openbox draws the way back, the window moving as it grows.
+            poll(lambda: x.geometry(w) == before, 5)
+        self.locate(w)
+        now = (self.ox, self.oy, self.cw, self.ch)
+        self.check(now == before, "after a request to minimise, the client is where it was, as large",
+                   f"it was {before[2]}x{before[3]} at ({before[0]},{before[1]}), now {now[2]}x{now[3]} at "
+                   f"({now[0]},{now[1]})")
+        above = x.prop(w, "_NET_WM_STATE")
+        if "_NET_WM_STATE_ABOVE" in x.atom_names(x.prop(x.root, "_NET_SUPPORTED")[1]):
+            self.check(above and "_NET_WM_STATE_ABOVE" in x.atom_names(above[1]),
+                       "after a request to minimise, the window stays on top", f"_NET_WM_STATE is {above}")
+        self.await_state("after a request to minimise, the board is as it was", state)
 
     def frames_meet(self, state):
         """Each blank card's frame must be one closed outline: its dark lines
@@ -993,8 +1108,11 @@ class Row:
     def close_from_title_bar(self):
         proc, self.window = self.start_window()
         self.locate(self.window)
+        # mutter shows a new window a moment after mapping it; a click before
+        # that missed its close box in a loaded run.
+        poll(self.drawn, 10)
         el, er, et, _ = self.ext
-        # Openbox's close button is the last one at the right end of the title bar.
+        # Each of these window managers draws the close button last at the right end of the title bar.
         frame_right = self.ox + self.cw + er - 1
         frame_top = self.oy - et
         self.session.x.click(frame_right - et // 2, frame_top + et // 2)
