@@ -6,6 +6,7 @@
 #include "TColourBox.h"
 #include "TControlSpec.h"
 #include "TCounter.h"
+#include "TPictures.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMoveEvent>
@@ -73,15 +73,18 @@ QString Text(std::string_view text)
 // (resources/make-owl.sh), so that it is crisp where a desktop scales by these.
 constexpr qreal PictureScales[] = {1.25, 1.5, 2};
 
-// A picture of the laid-out size in every drawn scale; Qt picks the one for
-// the device pixels asked for, and smooths any other scale from the next larger.
-QIcon PictureAtEveryScale(const QString& path, QSize laidOut)
+// A picture of the laid-out size in every drawn scale, or none where the
+// laid-out file cannot be read; Qt picks the one for the device pixels asked
+// for, and smooths any other scale from the next larger.
+QIcon PictureAtEveryScale(const QString& path)
 {
-    QIcon picture;
-    picture.addFile(path, laidOut);
+    const QImage laidOut = ReadPicture(path);
+    if (laidOut.isNull())
+        return {};
+    QIcon picture(QPixmap::fromImage(laidOut));
     const QString stem = path.left(path.lastIndexOf(QLatin1Char('.')));
     for (const qreal scale : PictureScales)
-        picture.addFile(QStringLiteral("%1@%2x.png").arg(stem).arg(scale), (QSizeF(laidOut) * scale).toSize());
+        picture.addPixmap(QPixmap::fromImage(ReadPicture(QStringLiteral("%1@%2x.png").arg(stem).arg(scale))));
     return picture;
 }
 
@@ -311,9 +314,9 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
         break;
     case TControlKind::Picture: {
         auto* picture = new QLabel(parent);
-        if (QImageReader(text).canRead()) {
+        if (const QIcon owl = PictureAtEveryScale(text); !owl.isNull()) {
             const QSize shown = FFit.Scaled(spec.Geometry).size();
-            picture->setPixmap(PictureAtEveryScale(text, spec.Geometry.size()).pixmap(shown, devicePixelRatioF()));
+            picture->setPixmap(owl.pixmap(shown, devicePixelRatioF()));
         } else {
             std::fprintf(stderr, "tarvik: the owl picture could not be read (Qt's GIF image plugin is missing); "
                                  "the drill works without it\n");
