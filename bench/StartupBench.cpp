@@ -1,14 +1,13 @@
 // startup_bench PAIRS LABEL PROGRAM FLOOR: starts PROGRAM and the FLOOR window
 // in turn on the X display of DISPLAY, PAIRS times each after a warm-up, and
-// prints two rows for LABEL: the median and least time from the start to the
-// window being mapped, with the median of the pairs' ratios, and the median
-// peak resident memory, with the difference. Each is watched from outside as
-// a desktop sees it: its clock stops when the window manager maps its frame
-// (or, with no window manager, the window itself); then it is closed as the
-// close box closes it, and its peak memory over the whole run is what the
-// kernel reports when it has ended.
+// prints three rows for LABEL: the median and least time from the start to
+// the window being mapped and processor time by then, each with the median of
+// the pairs' ratios, and the median peak resident memory, with the
+// difference. Each is watched from outside as a desktop sees it: its clock
+// stops when the window manager maps its frame (or, with no window manager,
+// the window itself); then it is closed as the close box closes it, and its
+// peak memory over the whole run is what the kernel reports when it has ended.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,23 +155,15 @@ private:
 // as it lengthens the time on the clock.
 std::int64_t CpuNanoseconds(pid_t process)
 {
-    const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+    std::error_code error;
     std::int64_t total = 0;
-    const std::unique_ptr<DIR, decltype(&closedir)> directory(opendir(tasks.c_str()), &closedir);
-    if (!directory)
-        return -1;
-    while (const dirent* entry = readdir(directory.get())) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string path = tasks + '/' + entry->d_name + "/schedstat";
-        if (FILE* file = std::fopen(path.c_str(), "r")) {
-            long long onCpu = 0;
-            if (std::fscanf(file, "%lld", &onCpu) == 1)
-                total += onCpu;
-            std::fclose(file);
-        }
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        long long onCpu = 0;
+        if (schedstat >> onCpu)
+            total += onCpu;
     }
-    return total;
+    return error ? -1 : total;
 }
 
 int WaitForExit(pid_t child, int pidFd, rusage& usage)
@@ -185,6 +178,16 @@ int WaitForExit(pid_t child, int pidFd, rusage& usage)
     }
     close(pidFd);
     return fd.revents ? status : -1;
+}
+
+// How a process ended, by its wait status.
+std::string Ending(int status)
+{
+    if (status < 0)
+        return "did not end within " + std::to_string(ExitTimeoutMs / 1000) + " s";
+    if (WIFSIGNALED(status))
+        return "was ended by signal " + std::to_string(WTERMSIG(status));
+    return "ended with exit code " + std::to_string(WEXITSTATUS(status));
 }
 
 TSample Run(TDisplay& display, const std::string& program)
@@ -229,15 +232,18 @@ TSample Run(TDisplay& display, const std::string& program)
         pidFd, MapTimeoutMs);
     rusage usage{};
     if (!seen) {
+        pollfd fd{pidFd, POLLIN, 0};
+        const bool ended = poll(&fd, 1, 0) > 0;
         kill(child, SIGKILL);
         const int status = WaitForExit(child, pidFd, usage);
-        Fail(program + " mapped no window (it ended with status " + std::to_string(status) + ")");
+        Fail(program + (ended ? " ended before it mapped a window: it " + Ending(status)
+                              : " mapped no window within " + std::to_string(MapTimeoutMs / 1000) + " s"));
     }
 
     display.Close(reparented ? reparented : mapped);
     const int status = WaitForExit(child, pidFd, usage);
     if (status != 0)
-        Fail(program + " did not end with status 0 when its window was closed (status " + std::to_string(status) + ")");
+        Fail(program + " " + Ending(status) + " when its window was closed, where a close ends it with exit code 0");
     // The next start does not share the screen with this one's teardown.
     const bool gone = display.WaitFor(
         [&](const xcb_generic_event_t& event) {
