@@ -28,13 +28,13 @@ class PictureTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theWindowAndItsIconLoadTheGifPluginAlone();
+    void theWindowAndItsIconLoadOnlyTheGifImagePlugin();
 };
 
 // Read as Qt reads a file by default, the PNGs would load every image plugin
 // installed (JPEG's and ICO's come with Qt itself) before the window is on
 // the screen; only the owl's GIF needs a plugin.
-void PictureTest::theWindowAndItsIconLoadTheGifPluginAlone()
+void PictureTest::theWindowAndItsIconLoadOnlyTheGifImagePlugin()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("%1.debug=true").arg(QLatin1String(LibraryCategory)));
     QtOwnHandler = qInstallMessageHandler(NoteImagePlugins);
