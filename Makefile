@@ -114,12 +114,12 @@ bench:
 # prefix, then the cross Qt's.
 WINDOWS_QT = qt=$$(scripts/build-windows-qt) && export TARVIK_WINDOWS_QT_HOST="$$(echo "$$qt" | sed -n 1p)" TARVIK_WINDOWS_QT="$$(echo "$$qt" | sed -n 2p)"
 
-# The start-up probe for Windows, built as the Windows edition is.
+# The program and the start-up floor for Windows, built as the Windows edition is.
 windows-bench:
 	scripts/install-packages build windows windows-test
 	$(WINDOWS_QT) && { test -f build-windows-bench/CMakeCache.txt || \
 		{ cmake --preset windows -B build-windows-bench -DTARVIK_BENCHMARKS=ON -DBUILD_TESTING=OFF $(CMAKE_QUIET) && echo "tarvik: configured build-windows-bench/"; }; }
-	$(CMAKE_BUILD) build-windows-bench --target startup_probe
+	$(CMAKE_BUILD) build-windows-bench --target tarvik startup_floor
 
 # The Windows edition, cross-built against a Qt for MinGW that is built once
 # and cached (scripts/build-windows-qt): build-windows/tarvik-*-win64.zip and .msi.

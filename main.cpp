@@ -1,9 +1,8 @@
+#include "TPictures.h"
 #include "Unit1.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDirIterator>
-#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -192,16 +191,6 @@ std::optional<int> FollowCommandLine()
     return std::nullopt;
 }
 
-// The owl the desktop shows for the program, in every size it comes in.
-QIcon Owl()
-{
-    QIcon owl;
-    QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        owl.addFile(files.next());
-    return owl;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -227,7 +216,7 @@ int main(int argc, char* argv[])
         PrintNoDisplay();
         return EXIT_FAILURE;
     }
-    QApplication::setWindowIcon(Owl());
+    QApplication::setWindowIcon(WindowIcon());
     TForm1 Form1(scale);
     Form1.show();
     return application.exec();

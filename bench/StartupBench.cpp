@@ -1,40 +1,54 @@
-// startup_bench PROBE PAIRS LABEL: starts the probe on the form and on the
-// floor window in turn, PAIRS times each, and prints two rows for LABEL: the
-// median and least time to the first frame, the median of the pairs' ratios,
-// and the median peak memory. The platform is whatever the environment
-// selects (QT_QPA_PLATFORM, DISPLAY).
+// startup_bench PAIRS LABEL PROGRAM FLOOR: starts PROGRAM and the FLOOR window
+// in turn on the X display of DISPLAY, PAIRS times each after a warm-up, and
+// prints three rows for LABEL: the median and least time from the start to
+// the window being mapped and processor time by then, each with the median of
+// the pairs' ratios, and the median peak resident memory, with the
+// difference. Each is watched from outside as a desktop sees it: its clock
+// stops when the window manager maps its frame (or, with no window manager,
+// the window itself); then it is closed as the close box closes it, and its
+// peak memory over the whole run is what the kernel reports when it has ended.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-constexpr std::string_view SpawnedAtVariable = "TARVIK_SPAWNED_AT_NS";
 constexpr int WarmUpPairs = 2; // the first starts read from disk and fill caches
-// Lets the window system finish with the last window, so the next start does
-// not share the processor with its teardown.
-constexpr auto SettleTime = std::chrono::milliseconds(30);
-constexpr double StartUpGoal = 1.10;  // form / floor
-constexpr double MemoryGoalMiB = 3.0; // form - floor
+constexpr double StartUpGoal = 1.10; // program / floor
+constexpr double MemoryGoalMiB = 2.0; // program - floor
+// Far beyond any start, even under Wine on a loaded machine: a program that
+// has not mapped its window by then never will.
+constexpr int MapTimeoutMs = 60'000;
+constexpr int ExitTimeoutMs = 30'000;
+constexpr int GoneTimeoutMs = 10'000;
 
 struct TSample {
     double Milliseconds;
+    double CpuMilliseconds;
     double MiB;
 };
 
@@ -51,56 +65,198 @@ std::int64_t MonotonicNanoseconds()
     return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-TSample RunProbe(const std::string& probe, const std::string& kind)
+using TEvent = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+
+// The bench's own connection, which sees every window mapped, reparented and
+// destroyed at the top of the screen.
+class TDisplay {
+public:
+    TDisplay()
+        : FConnection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(FConnection))
+            Fail("cannot open the X display (DISPLAY is \"" + std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + "\")");
+        FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(FConnection, FRoot, XCB_CW_EVENT_MASK, &mask);
+        FProtocols = Atom("WM_PROTOCOLS");
+        FDeleteWindow = Atom("WM_DELETE_WINDOW");
+    }
+    ~TDisplay() { xcb_disconnect(FConnection); }
+    TDisplay(const TDisplay&) = delete;
+    TDisplay& operator=(const TDisplay&) = delete;
+
+    xcb_window_t Root() const { return FRoot; }
+
+    void DropPendingEvents()
+    {
+        while (TEvent event{xcb_poll_for_event(FConnection), &std::free})
+            ;
+    }
+
+    // Hands each event to Handle until it returns true; false if the other
+    // descriptor (a process's) became readable first, or the time ran out.
+    bool WaitFor(const std::function<bool(const xcb_generic_event_t&)>& handle, int otherFd, int timeoutMs)
+    {
+        const std::int64_t deadline = MonotonicNanoseconds() + std::int64_t{timeoutMs} * 1'000'000;
+        for (;;) {
+            while (TEvent event{xcb_poll_for_event(FConnection), &std::free}) {
+                if (handle(*event))
+                    return true;
+            }
+            if (xcb_connection_has_error(FConnection))
+                Fail("the X connection broke");
+            const std::int64_t left = (deadline - MonotonicNanoseconds()) / 1'000'000;
+            if (left <= 0)
+                return false;
+            pollfd fds[] = {{xcb_get_file_descriptor(FConnection), POLLIN, 0}, {otherFd, POLLIN, 0}};
+            const int ready = poll(fds, otherFd < 0 ? 1 : 2, static_cast<int>(left));
+            if (ready < 0 && errno != EINTR)
+                Fail("poll failed");
+            if (otherFd >= 0 && fds[1].revents)
+                return false;
+        }
+    }
+
+    // What a window manager sends when the close box is clicked.
+    void Close(xcb_window_t window)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = FProtocols;
+        message.data.data32[0] = FDeleteWindow;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(FConnection, false, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(FConnection);
+    }
+
+private:
+    xcb_atom_t Atom(const char* name)
+    {
+        const auto reply = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
+            xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, false, std::strlen(name), name), nullptr),
+            &std::free);
+        if (!reply)
+            Fail(std::string("no atom ") + name);
+        return reply->atom;
+    }
+
+    xcb_connection_t* FConnection;
+    xcb_window_t FRoot = 0;
+    xcb_atom_t FProtocols = 0;
+    xcb_atom_t FDeleteWindow = 0;
+};
+
+// The processor time all of a process's threads have had so far, from the
+// scheduler's own account (to the nanosecond, where the CPU time of
+// getrusage counts in ticks); the machine's other load does not lengthen it
+// as it lengthens the time on the clock.
+std::int64_t CpuNanoseconds(pid_t process)
 {
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0)
-        Fail("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string_view entry = *variable;
-        if (!(entry.starts_with(SpawnedAtVariable) && entry.substr(SpawnedAtVariable.size()).starts_with('=')))
-            environment.emplace_back(entry);
+    std::error_code error;
+    std::int64_t total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        long long onCpu = 0;
+        if (schedstat >> onCpu)
+            total += onCpu;
     }
-    environment.push_back(std::string(SpawnedAtVariable) + '=' + std::to_string(MonotonicNanoseconds()));
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string probeArgument = probe;
-    std::string kindArgument = kind;
-    char* argv[] = {probeArgument.data(), kindArgument.data(), nullptr};
+    return error ? -1 : total;
+}
 
-    pid_t child = 0;
-    const int error = posix_spawn(&child, probe.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    if (error != 0) {
-        close(output[0]);
-        Fail("cannot start " + probe);
+int WaitForExit(pid_t child, int pidFd, rusage& usage)
+{
+    pollfd fd{pidFd, POLLIN, 0};
+    while (poll(&fd, 1, ExitTimeoutMs) < 0 && errno == EINTR) {
     }
-
-    std::string text;
-    char buffer[256];
-    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) != 0;) {
-        if (got > 0)
-            text.append(buffer, static_cast<std::size_t>(got));
-        else if (errno != EINTR)
-            break;
-    }
-    close(output[0]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (!fd.revents)
+        kill(child, SIGKILL);
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    long long microseconds = 0;
-    long kib = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%lld %ld", &microseconds, &kib) != 2)
-        Fail("the probe for the " + kind + " window failed (status " + std::to_string(status) + ", output \"" + text + "\")");
-    return {static_cast<double>(microseconds) / 1000.0, static_cast<double>(kib) / 1024.0};
+    close(pidFd);
+    return fd.revents ? status : -1;
+}
+
+// How a process ended, by its wait status.
+std::string Ending(int status)
+{
+    if (status < 0)
+        return "did not end within " + std::to_string(ExitTimeoutMs / 1000) + " s";
+    if (WIFSIGNALED(status))
+        return "was ended by signal " + std::to_string(WTERMSIG(status));
+    return "ended with exit code " + std::to_string(WEXITSTATUS(status));
+}
+
+TSample Run(TDisplay& display, const std::string& program)
+{
+    display.DropPendingEvents();
+    std::string argument = program;
+    char* argv[] = {argument.data(), nullptr};
+    const std::int64_t started = MonotonicNanoseconds();
+    pid_t child = 0;
+    if (const int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ))
+        Fail("cannot start " + program + ": " + std::strerror(error));
+    const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    if (pidFd < 0)
+        Fail("cannot watch " + program + ": " + std::strerror(errno));
+
+    // A window manager first takes the window into its frame, then maps the
+    // frame; without one the window itself is mapped.
+    xcb_window_t reparented = 0, mapped = 0;
+    std::int64_t mappedAt = 0, cpuAtMap = 0;
+    const bool seen = display.WaitFor(
+        [&](const xcb_generic_event_t& event) {
+            switch (event.response_type & 0x7f) {
+            case XCB_REPARENT_NOTIFY: {
+                const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+                if (reparent.parent != display.Root())
+                    reparented = reparent.window;
+                return false;
+            }
+            case XCB_MAP_NOTIFY: {
+                const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+                if (map.event != display.Root() || map.override_redirect)
+                    return false;
+                mappedAt = MonotonicNanoseconds();
+                cpuAtMap = CpuNanoseconds(child);
+                mapped = map.window;
+                return true;
+            }
+            default:
+                return false;
+            }
+        },
+        pidFd, MapTimeoutMs);
+    rusage usage{};
+    if (!seen) {
+        pollfd fd{pidFd, POLLIN, 0};
+        const bool ended = poll(&fd, 1, 0) > 0;
+        kill(child, SIGKILL);
+        const int status = WaitForExit(child, pidFd, usage);
+        Fail(program + (ended ? " ended before it mapped a window: it " + Ending(status)
+                              : " mapped no window within " + std::to_string(MapTimeoutMs / 1000) + " s"));
+    }
+
+    display.Close(reparented ? reparented : mapped);
+    const int status = WaitForExit(child, pidFd, usage);
+    if (status != 0)
+        Fail(program + " " + Ending(status) + " when its window was closed, where a close ends it with exit code 0");
+    // The next start does not share the screen with this one's teardown.
+    const bool gone = display.WaitFor(
+        [&](const xcb_generic_event_t& event) {
+            return (event.response_type & 0x7f) == XCB_DESTROY_NOTIFY
+                && reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == mapped;
+        },
+        -1, GoneTimeoutMs);
+    if (!gone)
+        Fail("the window of " + program + " was not destroyed after it ended");
+    if (cpuAtMap < 0)
+        Fail("cannot read the processor time of " + program + " from /proc");
+    return {static_cast<double>(mappedAt - started) / 1e6, static_cast<double>(cpuAtMap) / 1e6,
+            static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 double Median(std::vector<double> values)
@@ -115,55 +271,63 @@ double Least(const std::vector<double>& values)
     return *std::min_element(values.begin(), values.end());
 }
 
+std::string Cell(const char* format, double first, double second = 0)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, first, second);
+    return text;
+}
+
+void Row(const std::string& figure, const std::string& program, const std::string& floor, const std::string& against,
+         const std::string& goal)
+{
+    std::printf("%-34s %-17s  %-17s  %-10s %s\n", figure.c_str(), program.c_str(), floor.c_str(), against.c_str(),
+                goal.c_str());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const int pairs = argc == 4 ? std::atoi(argv[2]) : 0;
+    const int pairs = argc == 5 ? std::atoi(argv[1]) : 0;
     if (pairs < 1) {
-        std::fputs("usage: startup_bench PROBE PAIRS LABEL\n", stderr);
+        std::fputs("usage: startup_bench PAIRS LABEL PROGRAM FLOOR\n", stderr);
         return 2;
     }
-    const std::string probe = argv[1];
-    const std::string label = argv[3];
+    const std::string label = argv[2];
+    const std::string programs[] = {argv[3], argv[4]};
 
-    std::vector<double> formTimes, floorTimes, formMemory, floorMemory;
+    TDisplay display;
+    std::vector<double> times[2], cpu[2], memory[2];
     for (int pair = -WarmUpPairs; pair < pairs; ++pair) {
         // Interleaved, so a slow spell of the machine falls on both alike.
-        for (const bool form : {true, false}) {
-            const TSample sample = RunProbe(probe, form ? "form" : "floor");
-            std::this_thread::sleep_for(SettleTime);
+        for (int which = 0; which < 2; ++which) {
+            const TSample sample = Run(display, programs[which]);
             if (pair < 0)
                 continue;
-            (form ? formTimes : floorTimes).push_back(sample.Milliseconds);
-            (form ? formMemory : floorMemory).push_back(sample.MiB);
+            times[which].push_back(sample.Milliseconds);
+            cpu[which].push_back(sample.CpuMilliseconds);
+            memory[which].push_back(sample.MiB);
         }
     }
 
     // Each pair ran back to back, so its own ratio is the least disturbed by
     // the machine's slow spells; the median of those is the figure.
-    std::vector<double> ratios;
-    for (std::size_t pair = 0; pair < formTimes.size(); ++pair)
-        ratios.push_back(formTimes[pair] / floorTimes[pair]);
-    const double ratio = Median(ratios);
-    const double formTime = Median(formTimes);
-    const double floorTime = Median(floorTimes);
-    const double formPeak = Median(formMemory);
-    const double floorPeak = Median(floorMemory);
-    const auto cell = [](const char* format, auto... values) {
-        char text[64];
-        std::snprintf(text, sizeof text, format, values...);
-        return std::string(text);
+    const auto pairRatio = [](const std::vector<double>(&figures)[2]) {
+        std::vector<double> ratios;
+        for (std::size_t pair = 0; pair < figures[0].size(); ++pair)
+            ratios.push_back(figures[0][pair] / figures[1][pair]);
+        return Median(ratios);
     };
-    const auto row = [](const std::string& figure, const std::string& form, const std::string& floor,
-                        const std::string& against, const std::string& goal) {
-        std::printf("%-34s %-17s  %-17s  %-10s %s\n", figure.c_str(), form.c_str(), floor.c_str(), against.c_str(),
-                    goal.c_str());
-    };
-    row("start-up (ms), " + label, cell("%.1f (min %.1f)", formTime, Least(formTimes)),
-        cell("%.1f (min %.1f)", floorTime, Least(floorTimes)), cell("x%.2f", ratio),
-        cell("<= x%.2f", StartUpGoal));
-    row("peak RSS (MiB), " + label, cell("%.1f", formPeak), cell("%.1f", floorPeak),
-        cell("%+.1f", formPeak - floorPeak), cell("<= +%.0f", MemoryGoalMiB));
+    const double programPeak = Median(memory[0]);
+    const double floorPeak = Median(memory[1]);
+    Row("start-up (ms), " + label, Cell("%.1f (min %.1f)", Median(times[0]), Least(times[0])),
+        Cell("%.1f (min %.1f)", Median(times[1]), Least(times[1])), Cell("x%.2f", pairRatio(times)),
+        Cell("<= x%.2f", StartUpGoal));
+    Row("processor (ms), " + label, Cell("%.1f (min %.1f)", Median(cpu[0]), Least(cpu[0])),
+        Cell("%.1f (min %.1f)", Median(cpu[1]), Least(cpu[1])), Cell("x%.2f", pairRatio(cpu)),
+        Cell("<= x%.2f", StartUpGoal));
+    Row("peak RSS (MiB), " + label, Cell("%.1f", programPeak), Cell("%.1f", floorPeak),
+        Cell("%+.1f", programPeak - floorPeak), Cell("<= %+.0f", MemoryGoalMiB));
     return 0;
 }

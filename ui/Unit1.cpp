@@ -6,6 +6,7 @@
 #include "TColourBox.h"
 #include "TControlSpec.h"
 #include "TCounter.h"
+#include "TPictures.h"
 #include "TSpokenWords.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMoveEvent>
@@ -58,15 +58,18 @@ QString Text(std::string_view text)
 // (resources/make-owl.sh), so that it is crisp where a desktop scales by these.
 constexpr qreal PictureScales[] = {1.25, 1.5, 2};
 
-// A picture of the laid-out size in every drawn scale; Qt picks the one for
-// the device pixels asked for, and smooths any other scale from the next larger.
-QIcon PictureAtEveryScale(const QString& path, QSize laidOut)
+// A picture of the laid-out size in every drawn scale, or none where the
+// laid-out file cannot be read; Qt picks the one for the device pixels asked
+// for, and smooths any other scale from the next larger.
+QIcon PictureAtEveryScale(const QString& path)
 {
-    QIcon picture;
-    picture.addFile(path, laidOut);
+    const QImage laidOut = ReadPicture(path);
+    if (laidOut.isNull())
+        return {};
+    QIcon picture(QPixmap::fromImage(laidOut));
     const QString stem = path.left(path.lastIndexOf(QLatin1Char('.')));
     for (const qreal scale : PictureScales)
-        picture.addFile(QStringLiteral("%1@%2x.png").arg(stem).arg(scale), (QSizeF(laidOut) * scale).toSize());
+        picture.addPixmap(QPixmap::fromImage(ReadPicture(QStringLiteral("%1@%2x.png").arg(stem).arg(scale))));
     return picture;
 }
 
@@ -291,9 +294,8 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
     else if (spec.Geometry.size().isNull())
         laidOut.Sizing = TSizing::ToContent;
     if (spec.Kind == TControlKind::Picture) {
-        if (QImageReader(text).canRead())
-            laidOut.Picture = text;
-        else
+        laidOut.Picture = PictureAtEveryScale(text);
+        if (laidOut.Picture.isNull())
             std::fprintf(stderr, "tarvik: the owl picture could not be read (Qt's GIF image plugin is missing); "
                                  "the drill works without it\n");
     }
@@ -327,10 +329,8 @@ void TForm1::LayOut()
             SizeToText(static_cast<QLabel*>(control));
             break;
         }
-        if (!laidOut.Picture.isEmpty()) {
-            static_cast<QLabel*>(control)->setPixmap(
-                PictureAtEveryScale(laidOut.Picture, laidOut.Geometry.size()).pixmap(control->size(), devicePixelRatioF()));
-        }
+        if (!laidOut.Picture.isNull())
+            static_cast<QLabel*>(control)->setPixmap(laidOut.Picture.pixmap(control->size(), devicePixelRatioF()));
     }
     FTaskPanelWidth = FBoards[0].Panel->width();
     FOverlayWidth = FHelp->width();

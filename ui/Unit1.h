@@ -7,6 +7,7 @@
 #include "TExerciseSet.h"
 #include "TScreenFit.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <array>
@@ -64,7 +65,7 @@ private:
         QRect Geometry;
         std::optional<TFontRole> Font{}; // none: the window's own
         TSizing Sizing = TSizing::AsLaidOut;
-        QString Picture{}; // the picture a label shows at its size, if any
+        QIcon Picture{}; // the picture a label shows at its size, if any
     };
     struct TBoardControls {
         QGroupBox* Panel = nullptr;

@@ -1,0 +1,57 @@
+#include "TPictures.h"
+#include "Unit1.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTest>
+
+namespace {
+
+// Qt names each library it loads under this category ("... loaded library").
+constexpr char LibraryCategory[] = "qt.core.library";
+QStringList LoadedImagePlugins;
+QtMessageHandler QtOwnHandler = nullptr;
+
+void NoteImagePlugins(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (qstrcmp(context.category, LibraryCategory) != 0) {
+        QtOwnHandler(type, context, message);
+        return;
+    }
+    if (message.contains(QLatin1String("loaded library")) && message.contains(QLatin1String("imageformats")))
+        LoadedImagePlugins.append(QFileInfo(message.section(QLatin1Char('"'), 1, 1)).fileName());
+}
+
+} // namespace
+
+class PictureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theWindowAndItsIconLoadOnlyTheGifImagePlugin();
+};
+
+// Read as Qt reads a file by default, the PNGs would load every image plugin
+// installed (JPEG's and ICO's come with Qt itself) before the window is on
+// the screen; only the owl's GIF needs a plugin.
+void PictureTest::theWindowAndItsIconLoadOnlyTheGifImagePlugin()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("%1.debug=true").arg(QLatin1String(LibraryCategory)));
+    QtOwnHandler = qInstallMessageHandler(NoteImagePlugins);
+    const QIcon icon = WindowIcon();
+    TForm1 form;
+    form.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&form);
+    qInstallMessageHandler(QtOwnHandler);
+    QVERIFY(exposed);
+
+    QVERIFY2(LoadedImagePlugins.size() == 1 && LoadedImagePlugins.first().contains(QLatin1String("gif")),
+             qPrintable(QStringLiteral("image plugins loaded: %1").arg(LoadedImagePlugins.join(QLatin1String(", ")))));
+    QList<QSize> sizes;
+    for (const int size : WindowIconSizes)
+        sizes.append({size, size});
+    QCOMPARE(icon.availableSizes(), sizes);
+}
+
+QTEST_MAIN(PictureTest)
+#include "PictureTest.moc"

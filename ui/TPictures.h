@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+// The sizes the owl is installed in as the desktop's icon (CMake's
+// TARVIK_ICON_SIZES), which the window's icon holds too.
+inline constexpr int WindowIconSizes[] = {TARVIK_ICON_SIZES};
+
+// The picture in a file, read by the format its name ends in (".png", ".gif"),
+// or a null image where it cannot be read. Qt's own readers, handed a file,
+// first load every image plugin installed and ask each whether it reads the
+// format, SVG's and JPEG's with their libraries, before they try Qt's built-in
+// PNG reader: time and memory at start-up, before the window is on the
+// screen. Named, only the reader of that format is asked.
+QImage ReadPicture(const QString& path);
+
+// The owl for the window's title bar and the desktop's task switcher, in
+// each of WindowIconSizes.
+QIcon WindowIcon();
