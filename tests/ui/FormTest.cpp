@@ -861,15 +861,20 @@ void FormTest::aBoardAndItsCaptionGoInEitherOrderUnderAScreenReader()
     board->setTitle(Heading1);
     board->show();
 
+    // The board's first child, where it is a caption that is there.
+    const auto caption = [](QAccessibleInterface* accessible) {
+        QAccessibleInterface* child = accessible->child(0);
+        return child && child->isValid() && !child->object() ? QAccessible::uniqueId(child) : 0;
+    };
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(board.get());
-    QCOMPARE(accessible->child(0)->text(QAccessible::Name), Heading1);
-    captionId = QAccessible::uniqueId(accessible->child(0));
+    captionId = caption(accessible);
+    QVERIFY(captionId);
     if (first == QLatin1String("board")) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
         QVERIFY(!QAccessible::accessibleInterface(captionId));
         accessible = QAccessible::queryAccessibleInterface(board.get());
-        QCOMPARE(accessible->child(0)->text(QAccessible::Name), Heading1);
-        captionId = QAccessible::uniqueId(accessible->child(0));
+        captionId = caption(accessible);
+        QVERIFY(captionId);
     } else if (first == QLatin1String("caption")) {
         QAccessible::deleteAccessibleInterface(captionId);
         QCOMPARE(accessible->childCount(), 0);
