@@ -6,17 +6,13 @@ set(TARVIK_MAINTAINER "ТАРВИК developers <developers@tarvik.org>"
 
 # Made for the release it is built on, whose libraries it depends on, and
 # so named: tarvik_1.0.0-1~deb13_amd64.deb on Debian 13.
+include(${CMAKE_CURRENT_LIST_DIR}/TarvikDebianRelease.cmake)
 cmake_host_system_information(RESULT distribution QUERY DISTRIB_ID DISTRIB_VERSION_ID DISTRIB_VERSION_CODENAME)
 list(GET distribution 0 distribution_id)
 list(GET distribution 1 distribution_version)
 list(GET distribution 2 distribution_codename)
-if(distribution_id STREQUAL "debian" AND distribution_version MATCHES "^[0-9]+$")
-    set(CPACK_DEBIAN_PACKAGE_RELEASE "1~deb${distribution_version}")
-    set(TARVIK_DEBIAN_DISTRIBUTION ${distribution_codename})
-else()
-    set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-    set(TARVIK_DEBIAN_DISTRIBUTION unstable)
-endif()
+tarvik_debian_release("${distribution_id}" "${distribution_version}" "${distribution_codename}"
+    /usr/share/distro-info/debian.csv CPACK_DEBIAN_PACKAGE_RELEASE TARVIK_DEBIAN_DISTRIBUTION)
 set(TARVIK_DEBIAN_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
 
 # gzip -n leaves out the name and the time, so each build gives the same bytes.

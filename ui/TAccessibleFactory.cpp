@@ -154,25 +154,30 @@ public:
     {
     }
 
-    bool isValid() const override { return FBoard; }
+    // Its board's interface cuts it off before deleting it: Qt tells a
+    // screen reader of its end and asks it about itself as it does.
+    void CutOff() { FBoard = nullptr; }
+
+    bool isValid() const override { return Board(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return FBoard ? FBoard->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return FBoard ? QAccessible::queryAccessibleInterface(FBoard) : nullptr; }
+    QWindow* window() const override { return Board() ? Board()->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return Board() ? QAccessible::queryAccessibleInterface(Board()) : nullptr; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text kind) const override
     {
-        return FBoard && kind == QAccessible::Name ? FBoard->accessibleName() : QString();
+        return Board() && kind == QAccessible::Name ? Board()->accessibleName() : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
-        if (!FBoard || !OnScreen(FBoard))
+        const TColourBox* board = Board();
+        if (!board || !OnScreen(board))
             return {};
-        const QRect caption = FBoard->CaptionRect();
-        return {FBoard->mapToGlobal(caption.topLeft()), caption.size()};
+        const QRect caption = board->CaptionRect();
+        return {board->mapToGlobal(caption.topLeft()), caption.size()};
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     // On the screen as its board is.
@@ -186,7 +191,11 @@ public:
     }
 
 private:
-    QPointer<TColourBox> FBoard;
+    // The board, while it is one: one being destroyed is past its own part
+    // (a bare QWidget by then), and its caption is no longer there.
+    TColourBox* Board() const { return qobject_cast<TColourBox*>(FBoard.data()); }
+
+    QPointer<QObject> FBoard;
 };
 
 // A task's board: its caption first, then its cards and blanks.
@@ -197,25 +206,36 @@ public:
         , FCaption(QAccessible::registerAccessibleInterface(new TCaptionAccessible(board)))
     {
     }
-    ~TBoardAccessible() override { QAccessible::deleteAccessibleInterface(FCaption); }
+    ~TBoardAccessible() override
+    {
+        if (auto* caption = dynamic_cast<TCaptionAccessible*>(Caption())) {
+            caption->CutOff();
+            QAccessible::deleteAccessibleInterface(FCaption);
+        }
+    }
     TBoardAccessible(const TBoardAccessible&) = delete;
     TBoardAccessible& operator=(const TBoardAccessible&) = delete;
 
-    int childCount() const override { return TBoxAccessible::childCount() + 1; }
+    // The caption's interface may go first (Qt deletes what it holds in any
+    // order at exit): the board then lists only what is there.
+    int childCount() const override { return TBoxAccessible::childCount() + CaptionLines(); }
     QAccessibleInterface* child(int index) const override
     {
-        return index == 0 ? Caption() : TBoxAccessible::child(index - 1);
+        if (CaptionLines() == 1 && index == 0)
+            return Caption();
+        return TBoxAccessible::child(index - CaptionLines());
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        if (child == Caption())
+        if (child && child == Caption())
             return 0;
         const int index = TBoxAccessible::indexOfChild(child);
-        return index < 0 ? index : index + 1;
+        return index < 0 ? index : index + CaptionLines();
     }
 
 private:
     QAccessibleInterface* Caption() const { return QAccessible::accessibleInterface(FCaption); }
+    int CaptionLines() const { return Caption() ? 1 : 0; }
 
     QAccessible::Id FCaption;
 };

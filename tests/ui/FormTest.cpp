@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -30,6 +31,19 @@ const QString HelpText = QStringLiteral(
 
 // A point inside a card box away from its text and frame.
 constexpr QPoint BesideText{6, 85};
+
+// What a screen reader asks of a control it hears of: its place among its
+// parent's children, its name, state and place on the screen, if it is valid.
+void AskAsAScreenReader(QAccessibleInterface* accessible)
+{
+    if (!accessible || !accessible->isValid())
+        return;
+    if (QAccessibleInterface* parent = accessible->parent())
+        parent->indexOfChild(accessible);
+    accessible->text(QAccessible::Name);
+    accessible->state();
+    accessible->rect();
+}
 
 } // namespace
 
@@ -80,6 +94,8 @@ private slots:
     void aPointerClickAndAPressOnTheSameCardAreOneClick_data();
     void aPointerClickAndAPressOnTheSameCardAreOneClick();
     void aPressLongAfterAPointerClickIsAClickOfItsOwn();
+    void aBoardAndItsCaptionGoInEitherOrderUnderAScreenReader_data();
+    void aBoardAndItsCaptionGoInEitherOrderUnderAScreenReader();
 
 private:
     template <typename TControl = QWidget>
@@ -946,6 +962,65 @@ void FormTest::aPressLongAfterAPointerClickIsAClickOfItsOwn()
     QTest::qWait(static_cast<int>(pairTime.count()) * 2);
     clicks.Press(card);
     QCOMPARE(clicked.count(), 3);
+}
+
+void FormTest::aBoardAndItsCaptionGoInEitherOrderUnderAScreenReader_data()
+{
+    QTest::addColumn<QString>("first"); // what goes before the board: nothing, its interface or its caption's
+    QTest::newRow("the board") << QString();
+    QTest::newRow("the board's interface, then the board") << QStringLiteral("board");
+    QTest::newRow("the caption's interface, then the board") << QStringLiteral("caption");
+}
+
+void FormTest::aBoardAndItsCaptionGoInEitherOrderUnderAScreenReader()
+{
+    QFETCH(QString, first);
+    QAccessible::Id captionId = 0;
+    bool heardOfItsEnd = false;
+    bool captionValidAtItsEnd = false;
+    // A board of its own, whose end the screen reader hears of before Qt's
+    // cache does: it listens before the board has an interface, which its
+    // caption's first setting makes.
+    std::unique_ptr<TColourBox> board(new TColourBox(FForm.get()));
+    connect(board.get(), &QObject::destroyed, board.get(), [&] {
+        heardOfItsEnd = true;
+        QAccessibleInterface* caption = QAccessible::accessibleInterface(captionId);
+        AskAsAScreenReader(caption);
+        captionValidAtItsEnd = caption && caption->isValid();
+    });
+    // A screen reader's bridge turns accessibility on and asks about what it is told of.
+    QAccessible::setActive(true);
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) { AskAsAScreenReader(event->accessibleInterface()); });
+    const auto off = qScopeGuard([] {
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
+    });
+    board->setTitle(Heading1);
+    board->show();
+
+    // The board's first child, where it is a caption that is there.
+    const auto caption = [](QAccessibleInterface* accessible) {
+        QAccessibleInterface* child = accessible->child(0);
+        return child && child->isValid() && !child->object() ? QAccessible::uniqueId(child) : 0;
+    };
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(board.get());
+    captionId = caption(accessible);
+    QVERIFY(captionId);
+    if (first == QLatin1String("board")) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
+        QVERIFY(!QAccessible::accessibleInterface(captionId));
+        accessible = QAccessible::queryAccessibleInterface(board.get());
+        captionId = caption(accessible);
+        QVERIFY(captionId);
+    } else if (first == QLatin1String("caption")) {
+        QAccessible::deleteAccessibleInterface(captionId);
+        QCOMPARE(accessible->childCount(), 0);
+        QVERIFY(!accessible->child(0));
+    }
+    board.reset();
+    QVERIFY(heardOfItsEnd);
+    QVERIFY2(!captionValidAtItsEnd, "a board being destroyed still had a valid caption");
+    QVERIFY(!QAccessible::accessibleInterface(captionId));
 }
 
 QTEST_MAIN(FormTest)

@@ -1181,8 +1181,10 @@ def sent(text, request, arguments):
 
 
 def other_lines(text):
-    """Lines other than WAYLAND_DEBUG's protocol trace."""
-    lines = [line for line in text.splitlines() if line.strip() and not re.match(r"^\[\s*\d+\.\d+\]", line)]
+    """Lines other than WAYLAND_DEBUG's protocol trace, each of whose lines
+    libwayland starts with a time in brackets: milliseconds ([ 1234.567]) up
+    to 1.25, the clock's time ([09:58:00.657039] {Default Queue}) from 1.26 on."""
+    lines = [line for line in text.splitlines() if line.strip() and not re.match(r"^\[\s*[\d:]+\.\d+\]", line)]
     return " | ".join(lines)[:2000] if lines else "(nothing)"
 
 
