@@ -496,8 +496,10 @@ class Row:
             if not poll(lambda: x.prop(window, "_NET_FRAME_EXTENTS"), 20):
                 raise StepFailed("framing", f"{self.setup.server} mapped the window but did not frame it within 20 s")
             if not self.setup.wine:
-                # Told its real frame, the window lays itself out again to fit.
-                poll(lambda: self.fitted(window), 10)
+                # Told its real frame, the window lays itself out again to fit;
+                # it has when its size is the one its size hints fix, which
+                # it sets along with its new size.
+                poll(lambda: self.fitted(window) and self.at_hinted_size(window), 10)
         return window
 
     def fitted_size(self):
@@ -517,6 +519,10 @@ class Row:
         self.locate(window)
         w, h = self.fitted_size()
         return abs(self.cw - w) <= FIT_SLACK and abs(self.ch - h) <= FIT_SLACK
+
+    def at_hinted_size(self, window):
+        hints = window.get_wm_normal_hints()
+        return hints and (hints.min_width, hints.min_height) == (self.cw, self.ch)
 
     def platform_hint(self):
         if self.setup.server == "xwayland":
