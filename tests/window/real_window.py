@@ -115,10 +115,8 @@ SETUPS = [
           screen=(1366, 768), scale=1.5, taskbar=60, wine=True),
 ]
 
-# The Windows edition: Debian's 64-bit Wine, and the helper that makes a
+# The Windows edition: Debian's 64-bit Wine, found by the helper that makes a
 # prefix with the fonts a Windows machine has.
-WINE64 = "/usr/lib/wine/wine64"
-WINESERVER = "/usr/lib/wine/wineserver"
 WINE_RUN = os.path.join(ROOT, "tests", "windows", "wine-run")
 WINE_ENV = {"WINEDEBUG": "-all", "WINEARCH": "win64", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
 # Windows 10's button face (the prefix's too) is a step lighter than the
@@ -258,6 +256,10 @@ class Session(desktop.Session):
     def start_wine(self):
         # The installed program runs in the prefix it was installed into; the
         # portable folder in a fresh one of the session's.
+        where = subprocess.run([WINE_RUN, "where"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        if where.returncode != 0:
+            raise StepFailed("Wine", where.stderr.strip())
+        self.wine64, self.wineserver = where.stdout.splitlines()[:2]
         self.wine_env = dict(WINE_ENV)
         if self.setup.installed:
             if not os.environ.get("WINEPREFIX"):
@@ -277,8 +279,8 @@ class Session(desktop.Session):
     def set_wine_dpi(self, dpi):
         """The screen scale as Windows' display settings set it."""
         env = dict(self.base_env(), **self.wine_env, DISPLAY=self.display)
-        for command in ([WINE64, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-                         "/d", str(dpi), "/f"], [WINESERVER, "-w"]):
+        for command in ([self.wine64, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                         "/d", str(dpi), "/f"], [self.wineserver, "-w"]):
             done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                   stderr=subprocess.STDOUT, env=env)
             if done.returncode != 0:
@@ -346,7 +348,7 @@ class Session(desktop.Session):
         argv = [program]
         if self.setup.wine:
             env.update(self.wine_env)
-            argv = [WINE64, program]
+            argv = [self.wine64, program]
         proc = self.spawn(argv, log, env)
         proc.logname = log
         return proc
@@ -358,7 +360,7 @@ class Session(desktop.Session):
     def close(self):
         self.stop_all()
         if self.setup.wine and getattr(self, "wine_env", None):
-            subprocess.run([WINESERVER, "-k"], env=dict(self.base_env(), **self.wine_env),
+            subprocess.run([self.wineserver, "-k"], env=dict(self.base_env(), **self.wine_env),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         super().close()
 
