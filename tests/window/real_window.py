@@ -122,14 +122,17 @@ WINE_ENV = {"WINEDEBUG": "-all", "WINEARCH": "win64", "WINEDLLOVERRIDES": "mscor
 # Windows 10's button face (the prefix's too) is a step lighter than the
 # default palette's: Windows' own scheme is the reference there.
 WINDOWS_BUTTON_FACE = (0xF0, 0xF0, 0xF0)
-# Wine puts the Windows frame it is given onto openbox's own frame, a pixel
-# or two from where Windows would draw it.
-WINE_FRAME_SLACK = 2
-# Windows' screen scale is the DPI of the prefix, 96 at 100 %. Windows' title
-# bar and border (31 px at 96 DPI) grow with it, openbox's do not: Wine lays
-# the one over the other, and the frame sits up to that growth lower.
+# Wine puts the Windows frame it is given onto openbox's own frame, each Wine
+# its own way: the program's frame is expected where this Wine frames a plain
+# Win32 window asked for the same place (plain-window.exe), a pixel or two
+# off; Qt 6.4 under Wine 10 also puts its window rectangle 4 px left of the
+# frame it was asked for (at 126 for 130), as a plain window is not.
+WINE_FRAME_SLACK = 4
+PLAIN_WINDOW_CLIENT = (400, 300)
+# Windows' screen scale is the DPI of the prefix, 96 at 100 %. (Windows'
+# title bar grows with it, openbox's does not; the plain window's frame sits
+# as much lower as the program's.)
 WINDOWS_BASE_DPI = 96
-WINDOWS_FRAME_TOP = 31
 
 
 
@@ -352,6 +355,30 @@ class Session(desktop.Session):
         proc = self.spawn(argv, log, env)
         proc.logname = log
         return proc
+
+    def wine_frame_offset(self, at, size):
+        """How far from the place it asks for this Wine and openbox frame a
+        plain Win32 window of the program's styles (plain-window.exe,
+        named by TARVIK_PLAIN_WINDOW): Wine 8 frames it where it asks, Wine 10
+        a little off (at (128, 71) for (130, 60)). The program is judged by it."""
+        plain = os.environ.get("TARVIK_PLAIN_WINDOW")
+        if not plain or not os.path.isfile(plain):
+            raise StepFailed("Wine", "the Wine rows need TARVIK_PLAIN_WINDOW, the path of plain-window.exe "
+                                     "(ctest sets it)")
+        env = dict(self.env(), **self.wine_env)
+        proc = self.spawn([self.wine64, plain] + [str(n) for n in at + size], "plain-window.log", env)
+        try:
+            window = poll(lambda: proc.poll() is not None or self.x.shown_window("plain window"), 30)
+            if proc.poll() is not None or not window:
+                raise StepFailed("Wine", f"no plain Win32 window appeared within 30 s: {tail(self.log('plain-window.log'))}")
+            extents = poll(lambda: self.x.prop(window, "_NET_FRAME_EXTENTS"), 20)
+            if not extents:
+                raise StepFailed("framing", "openbox did not frame the plain Win32 window within 20 s")
+            ox, oy, _, _ = self.x.geometry(window)
+            el, _, et, _ = extents[1]
+            return ox - el - at[0], oy - et - at[1]
+        finally:
+            stop(proc)
 
     def output(self, proc):
         with open(self.log(proc.logname), "rb") as f:
@@ -690,8 +717,12 @@ class Row:
             how = "" if (exp_x, exp_y) == (want_x, want_y) else " (moved the least to fit)"
         slack = 2 if how else 0
         if setup.wine:
-            slack = max(slack, WINE_FRAME_SLACK + int(round(WINDOWS_FRAME_TOP * (setup.scale - 1))))
-            how += f" (within {slack} px: Wine's frame mapping)"
+            # Small, and asked for the place the program asks for first: clear
+            # of the screen's edges, which openbox keeps a frame inside.
+            dx, dy = self.session.wine_frame_offset((want_x, want_y), PLAIN_WINDOW_CLIENT)
+            exp_x, exp_y = exp_x + dx, exp_y + dy
+            slack = max(slack, WINE_FRAME_SLACK)
+            how += f" (where this Wine frames a plain Win32 window asked for there, within {slack} px)"
         self.check(abs(fx - exp_x) <= slack and abs(fy - exp_y) <= slack, f"the frame is at ({exp_x},{exp_y}){how}",
                    f"it is at ({fx},{fy})")
 
