@@ -2,6 +2,7 @@
 
 #include "TColourBox.h"
 #include "TCounter.h"
+#include "TSpokenWords.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -12,9 +13,6 @@
 #include <limits>
 
 namespace {
-
-// Between a counter's caption and its count, as its name reads: "выполнено: 1".
-const QString CaptionSeparator = QStringLiteral(": ");
 
 bool IsCard(const QWidget* control)
 {
@@ -166,7 +164,7 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text kind) const override
     {
-        return FBoard && kind == QAccessible::Name ? FBoard->title() : QString();
+        return FBoard && kind == QAccessible::Name ? FBoard->accessibleName() : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
@@ -349,7 +347,7 @@ public:
     {
         if (kind != QAccessible::Name)
             return QAccessibleWidget::text(kind);
-        return widget()->accessibleName() + CaptionSeparator + QString::number(Counter()->Count());
+        return SpokenWords::Counter(widget()->accessibleName(), Counter()->Count());
     }
 
     // Qt would name the caption the counter's label as well, to be read again before the name.

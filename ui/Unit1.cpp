@@ -6,6 +6,7 @@
 #include "TColourBox.h"
 #include "TControlSpec.h"
 #include "TCounter.h"
+#include "TSpokenWords.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -46,22 +47,6 @@ constexpr QSize CellSize{160, 100};
 constexpr int CardTextTop = 39;
 constexpr int CardTextHeight = 22;
 constexpr int ExpressionTextWidth = 161;
-
-// Words a screen reader says that the window shows by colour or by an empty card.
-const QString SolvedCard = QStringLiteral("решено");
-const QString WrongCard = QStringLiteral("неверно");
-const QString OwlName = QStringLiteral("сова");
-// The sign an exercise is written with, and how it is said: a speech
-// synthesiser reads "*" as a star.
-const QLatin1Char TimesSign('*');
-const QString TimesSpoken = QStringLiteral(" умножить на ");
-// What a screen reader says after each click, in place of what the screen
-// shows by colour, by an emptied card or by a new count.
-const QString ChosenWords = QStringLiteral("выбрано: %1");
-const QString RightWords = QStringLiteral("верно, выполнено: %1");
-const QString WrongWords = QStringLiteral("неверно, ошибки: %1");
-const QString TaskWords = QStringLiteral("задание %1, выполнено: %2, ошибки: %3");
-const QString HelpClosedWords = QStringLiteral("справка закрыта");
 
 QString Text(std::string_view text)
 {
@@ -111,34 +96,6 @@ QString WrappedAt(const QString& text, const QFont& font, int width)
 QRect CellGeometry(TBoardCell cell)
 {
     return {{CellLeft + CellPitchX * cell.Column, CellTop + CellPitchY * cell.Row}, CellSize};
-}
-
-// How a screen reader describes a card in this state: a right match empties
-// it, a wrong answer turns it red.
-QString CardDescription(const TCardState& state)
-{
-    if (state.Text.empty())
-        return SolvedCard;
-    return state.Colour == TCardColour::ErrorColour ? WrongCard : QString();
-}
-
-// An exercise as it is said: "1,2 * 0,1" is "1,2 умножить на 0,1".
-QString Spoken(const QString& exercise)
-{
-    QStringList factors = exercise.split(TimesSign);
-    for (QString& factor : factors)
-        factor = factor.trimmed();
-    return factors.join(TimesSpoken);
-}
-
-// How a screen reader names a card in this state: as the window shows it, by
-// its exercise, that and its red, or empty.
-QString CardName(const TCardState& state)
-{
-    if (state.Text.empty())
-        return SolvedCard;
-    const QString exercise = Spoken(Text(state.Text));
-    return state.Colour == TCardColour::ErrorColour ? exercise + QLatin1Char(' ') + WrongCard : exercise;
 }
 
 // A panel is shown by its width, and off the screen it is hidden and disabled
@@ -201,6 +158,7 @@ TForm1::TForm1(qreal scale)
     InstallAccessibleFactory();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
+    setAccessibleName(SpokenWords::Window());
     setFixedSize(FFit.Scaled(ClientSize.width()), FFit.Scaled(ClientSize.height()));
     setAutoFillBackground(true);
     setFont(FontFor(TFontRole::Form, FFit.Scale));
@@ -225,7 +183,7 @@ TForm1::TForm1(qreal scale)
         label->setBuddy(Control<QWidget>(control));
         label->buddy()->setAccessibleName(label->text());
     }
-    Control<QLabel>("Image11")->setAccessibleName(OwlName);
+    Control<QLabel>("Image11")->setAccessibleName(SpokenWords::Owl());
     FHelp = Control<QGroupBox>(HelpBoxName);
     FAnnouncer = new TAnnouncer(this);
 
@@ -346,21 +304,26 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
     const TBoardNames& names = BoardNames[static_cast<std::size_t>(task - 1)];
     TBoardControls& board = FBoards[static_cast<std::size_t>(task - 1)];
     board.Panel = new TColourBox(parent, 0, Text(exercises.Heading));
+    board.Panel->setAccessibleName(SpokenWords::Board(task));
     std::size_t blank = 0;
     for (int row = 0; row < BoardSize; ++row) {
         for (int column = 0; column < BoardSize; ++column) {
             const TBoardCell cell{column, row};
+            TColourBox*& box = board.Cells[static_cast<std::size_t>(row * BoardSize + column)];
             if (const TExercisePair* pair = PairAtExpressionCell(exercises, cell)) {
                 const auto index = static_cast<std::size_t>(pair->Tag - 1);
                 board.Expression[index] = BuildCard(board.Panel, TCardRole::Expression, *pair, names.Expression[index]);
+                box = board.Expression[index].Box;
             } else if (const TExercisePair* pair = PairAtAnswerCell(exercises, cell)) {
                 const auto index = static_cast<std::size_t>(pair->Tag - 1);
                 board.Answer[index] = BuildCard(board.Panel, TCardRole::Answer, *pair, names.Answer[index]);
+                box = board.Answer[index].Box;
             } else {
                 Q_ASSERT(BlankCells[blank] == cell);
-                auto* box = new TColourBox(board.Panel);
+                box = new TColourBox(board.Panel);
                 box->setObjectName(QStringLiteral("GroupBox%1").arg(names.Blank[blank++]));
                 box->setGeometry(FFit.Scaled(CellGeometry(cell)));
+                box->setAccessibleName(SpokenWords::Blank());
             }
         }
     }
@@ -458,7 +421,42 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         BitBtn2Click();
         return;
     }
+    if (event->modifiers() == Qt::NoModifier && MoveFocusOnBoard(event->key()))
+        return;
     QWidget::keyPressEvent(event);
+}
+
+// The arrows take the focus from card to card, blanks included, so that a
+// screen reader says each as it comes: along the row or the column, over the
+// cards the open help lies over, and no further at the board's edge. The focus
+// is drawn nowhere, and a key on a card chooses nothing: the screen stays as
+// it is. Whether an arrow was the board's: the focus was on one of its cells.
+bool TForm1::MoveFocusOnBoard(int key)
+{
+    int columnStep = 0;
+    int rowStep = 0;
+    switch (key) {
+    case Qt::Key_Left: columnStep = -1; break;
+    case Qt::Key_Right: columnStep = 1; break;
+    case Qt::Key_Up: rowStep = -1; break;
+    case Qt::Key_Down: rowStep = 1; break;
+    default: return false;
+    }
+    const TBoardControls& board = FBoards[static_cast<std::size_t>(FState.ActiveTask() - 1)];
+    const auto at = std::find(board.Cells.begin(), board.Cells.end(), focusWidget());
+    if (at == board.Cells.end())
+        return false;
+    const auto index = static_cast<int>(at - board.Cells.begin());
+    int column = index % BoardSize + columnStep;
+    int row = index / BoardSize + rowStep;
+    for (; column >= 0 && column < BoardSize && row >= 0 && row < BoardSize; column += columnStep, row += rowStep) {
+        TColourBox* cell = board.Cells[static_cast<std::size_t>(row * BoardSize + column)];
+        if (OnScreen(cell)) {
+            cell->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return true;
 }
 
 void TForm1::FormActivate()
@@ -491,12 +489,15 @@ void TForm1::BitBtn6Click()
     close();
 }
 
+// Only a new choice is told: a click on the card already chosen, or on a
+// solved one, changes nothing.
 void TForm1::ExpressionCardClick(QWidget* sender)
 {
     const int tag = CardTag(sender);
+    const int before = FState.SelectedTag();
     FState.SelectExpression(tag);
-    if (FState.SelectedTag() == tag)
-        FAnnouncer->Announce(ChosenWords.arg(CardBox(sender)->accessibleName()));
+    if (FState.SelectedTag() != before)
+        FAnnouncer->Announce(SpokenWords::Chosen(CardBox(sender)->accessibleName()));
 }
 
 void TForm1::AnswerCardClick(QWidget* sender)
@@ -506,8 +507,8 @@ void TForm1::AnswerCardClick(QWidget* sender)
         return;
     ShowBoard();
     ShowCounters();
-    FAnnouncer->Announce(outcome == TAnswerOutcome::Right ? RightWords.arg(FState.DoneCount())
-                                                          : WrongWords.arg(FState.ErrorCount()));
+    FAnnouncer->Announce(outcome == TAnswerOutcome::Right ? SpokenWords::Right(FState.DoneCount())
+                                                          : SpokenWords::Wrong(FState.ErrorCount()));
 }
 
 void TForm1::TaskStart(int task)
@@ -522,7 +523,7 @@ void TForm1::TaskStart(int task)
         ShowBoard();
         ShowCounters();
     }
-    FAnnouncer->Announce(TaskWords.arg(task).arg(FState.DoneCount()).arg(FState.ErrorCount()));
+    FAnnouncer->Announce(SpokenWords::TaskStarted(task, FState.DoneCount(), FState.ErrorCount()));
 }
 
 void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool sizeToText)
@@ -539,13 +540,9 @@ void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool s
         }
     }
     card.Box->SetColour(FScheme.Card(state.Colour));
-    // The name before the description, which a screen reader reports by it.
-    const QString name = CardName(state);
+    const QString name = SpokenWords::Card(state);
     if (card.Box->accessibleName() != name)
         card.Box->setAccessibleName(name);
-    const QString description = CardDescription(state);
-    if (card.Box->accessibleDescription() != description)
-        card.Box->setAccessibleDescription(description);
 }
 
 void TForm1::ShowBoard()
@@ -576,16 +573,14 @@ void TForm1::ShowHelpState()
         const TScreenChange change(this); // the help box and the cards it lies over
         ShowPanel(FHelp, FState.HelpVisible() ? FOverlayWidth : 0);
     }
-    FAnnouncer->Announce(FState.HelpVisible() ? HelpWords() : HelpClosedWords);
+    FAnnouncer->Announce(FState.HelpVisible() ? HelpWords() : SpokenWords::HelpClosed());
 }
 
 // The help as a screen reader says it on opening: its title, then its text.
 QString TForm1::HelpWords() const
 {
-    QStringList words;
-    for (const QLabel* label : FHelp->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (!label->text().isEmpty())
-            words.append(label->text().simplified());
-    }
-    return words.join(QStringLiteral(". "));
+    QStringList texts;
+    for (const QLabel* label : FHelp->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        texts.append(label->text());
+    return SpokenWords::HelpOpened(texts);
 }

@@ -51,6 +51,7 @@ private:
         QGroupBox* Panel = nullptr;
         std::array<TCardControls, PairCount> Expression{};
         std::array<TCardControls, PairCount> Answer{};
+        std::array<TColourBox*, BoardSize * BoardSize> Cells{}; // every card and blank, row by row
     };
 
     void BuildControls();
@@ -71,6 +72,7 @@ private:
     void ExpressionCardClick(QWidget* sender);
     void AnswerCardClick(QWidget* sender);
 
+    bool MoveFocusOnBoard(int key);
     void TaskStart(int task);
     void ShowCard(const TCardControls& card, const TCardState& state, bool sizeToText);
     void ShowBoard();

@@ -8,7 +8,7 @@ walks the whole accessible tree and checks what it exposes (what is showing,
 names, roles, descriptions, values, text, actions, extents against the drawn
 boxes) and the events the step sent.
 
-Usage: accessible-window.py PROGRAM
+Usage: accessible-window.py PROGRAM [WORD-LIST]   (default build/tests/accessibility/spoken_words_list)
 """
 
 import os
@@ -20,13 +20,17 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "window"))
 import desktop  # noqa: E402
 from desktop import TITLE, StepFailed, cell_box, poll  # noqa: E402
+from spoken_words import Words, arguments  # noqa: E402
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 SCREEN = (1280, 800)
-HEADINGS = {n: f"Умножение десятичных дробей (задание {n})" for n in (1, 2, 3)}
+WORDS = Words(arguments()[1])
+WINDOW = WORDS("window")
+HEADINGS = {n: WORDS("board", n) for n in (1, 2, 3)}
 HELP_TEXT = ("     При выполнении работы следует нажать на \nфигуру с выражением задания и затем на фигуру с \nответом. \r\n"
              "     При верном решении прямоугольники \nпоменяются местами. ")
-SOLVED, WRONG = "решено", "неверно"
+SOLVED, WRONG = WORDS("solved"), "wrong"  # a card's state in the steps below
+BLANK = WORDS("blank")
 COUNTER_NAMES = ("выполнено", "ошибки")
 WHITE, RED = (255, 255, 255), (255, 0, 0)
 
@@ -46,59 +50,58 @@ BOARDS = {
 COVERED = {(c, r) for c in range(3) for r in range(1, 4)}
 
 
-def spoken(text):
-    """An exercise as a screen reader is to say it: "1,2 * 0,1" is "1,2 умножить на 0,1"."""
-    return " умножить на ".join(factor.strip() for factor in text.split("*"))
+spoken = WORDS.card
 
 
-def card_name(text, description):
-    """A card's name in the state its description tells: emptied when solved, red when wrong."""
-    if description == SOLVED:
+def card_name(text, state):
+    """A card's name in its state: emptied when solved, red when wrong."""
+    if state == SOLVED:
         return SOLVED
-    return f"{spoken(text)} {WRONG}" if description == WRONG else spoken(text)
+    return WORDS.wrong_card(text) if state == WRONG else spoken(text)
 
 
 def counter_name(caption, count):
-    return f"{caption}: {count}"
+    return WORDS("counter", caption, count)
 
 
 # What each step does, and what the window must then expose. `cards` holds the
-# descriptions that differ from a fresh board; `events` the events the step
+# states that differ from a fresh board; `events` the events the step
 # must send, as (event type, detail, source name), a source known by its name
 # after the step. Controls are driven by their names before it.
-NAME, VALUE, DESCRIPTION = ("object:property-change:accessible-" + kind for kind in ("name", "value", "description"))
+NAME, VALUE = ("object:property-change:accessible-" + kind for kind in ("name", "value"))
 STEPS = [
     dict(name="start", board=1, help=False, counts=(0, 0), cards={}, events=[]),
-    dict(name="after a match", drive=[("pointer", spoken("1,2 * 0,1")), ("pointer", "0,12")],
+    dict(name="after a match", drive=[("pointer", spoken("1,2 * 0,1")), ("pointer", spoken("0,12"))],
          board=1, help=False, counts=(1, 0), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED},
-         events=[(NAME, None, "выполнено: 1"), (VALUE, None, "выполнено: 1"),
-                 (NAME, None, SOLVED), (DESCRIPTION, None, SOLVED)]),
+         events=[(NAME, None, counter_name("выполнено", 1)), (VALUE, None, counter_name("выполнено", 1)),
+                 (NAME, None, SOLVED)]),
     # A screen reader's click: the pointer's, then the card's Press action as well; one error.
     # Should the Press reach the program only after the double-click time (a
     # machine slowed down), it is a second click, and two errors are right.
-    dict(name="after an error", drive=[("pointer", "3,14"), ("heard", "ошибки: 1"), ("press", "3,14")],
+    dict(name="after an error",
+         drive=[("pointer", spoken("3,14")), ("heard", counter_name("ошибки", 1)), ("press", spoken("3,14"))],
          board=1, help=False, counts=(1, 1), late_counts=(1, 2), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED, "3,14": WRONG},
-         events=[(NAME, None, "ошибки: 1"), (VALUE, None, "ошибки: 1"),
-                 (NAME, None, f"3,14 {WRONG}"), (DESCRIPTION, None, f"3,14 {WRONG}")]),
+         events=[(NAME, None, counter_name("ошибки", 1)), (VALUE, None, counter_name("ошибки", 1)),
+                 (NAME, None, card_name("3,14", WRONG))]),
     dict(name="task 2 shown", drive=[("press", "задание 2")],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, HEADINGS[1]),
                  ("object:state-changed:showing", 1, HEADINGS[2]),
-                 ("object:children-changed:remove", None, f"{TITLE} > {HEADINGS[1]}"),
-                 ("object:children-changed:add", None, f"{TITLE} > {HEADINGS[2]}"),
-                 (VALUE, None, "выполнено: 0"), (VALUE, None, "ошибки: 0")]),
+                 ("object:children-changed:remove", None, f"{WINDOW} > {HEADINGS[1]}"),
+                 ("object:children-changed:add", None, f"{WINDOW} > {HEADINGS[2]}"),
+                 (VALUE, None, counter_name("выполнено", 0)), (VALUE, None, counter_name("ошибки", 0))]),
     # Opening the help takes the focus to its button, so that it is read; closing it, back to "справка".
     dict(name="help open", drive=[("focus", "справка"), ("key", "Return")],
          board=2, help=True, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 1, "help"),
-                 ("object:children-changed:add", None, f"{TITLE} > help"),
+                 ("object:children-changed:add", None, f"{WINDOW} > help"),
                  ("object:children-changed:remove", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
                  ("object:children-changed:remove", None, f"{HEADINGS[2]} > {spoken('11,7 * 0,1')}"),
                  ("object:state-changed:focused", 1, "закрыть")]),
     dict(name="help closed by Esc", drive=[("key", "Shift_L+Tab"), ("key", "Escape")],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, "help"),
-                 ("object:children-changed:remove", None, f"{TITLE} > help"),
+                 ("object:children-changed:remove", None, f"{WINDOW} > help"),
                  ("object:state-changed:focused", 1, "справка")]),
     dict(name="help clicked open", drive=[("pointer", "справка")],
          board=2, help=True, counts=(0, 0), cards={},
@@ -106,7 +109,7 @@ STEPS = [
     dict(name="help closed", drive=[("pointer", "закрыть")],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, "help"),
-                 ("object:children-changed:remove", None, f"{TITLE} > help"),
+                 ("object:children-changed:remove", None, f"{WINDOW} > help"),
                  ("object:children-changed:add", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
                  ("object:state-changed:focused", 1, "справка")]),
 ]
@@ -115,17 +118,17 @@ HELP_WORDS = "справка. " + " ".join(HELP_TEXT.split())
 # on Qt 6.8 and later as announcements, before as a notification shown anew.
 SAID = {
     "start": [],
-    "after a match": [[f"выбрано: {spoken('1,2 * 0,1')}"], ["верно, выполнено: 1"]],
+    "after a match": [[WORDS("chosen", spoken("1,2 * 0,1"))], [WORDS("right", 1)]],
     # The Press is the click again: nothing new is said.
-    "after an error": [["неверно, ошибки: 1"], [], []],
-    "task 2 shown": [["задание 2, выполнено: 0, ошибки: 0"]],
+    "after an error": [[WORDS("wrong", 1)], [], []],
+    "task 2 shown": [[WORDS("task", 2, 0, 0)]],
     "help open": [[], [HELP_WORDS]],
-    "help closed by Esc": [[], ["справка закрыта"]],
+    "help closed by Esc": [[], [WORDS("help closed")]],
     "help clicked open": [[HELP_WORDS]],
-    "help closed": [["справка закрыта"]],
+    "help closed": [[WORDS("help closed")]],
 }
 # Said besides where a step's late Press is a second click.
-LATE_SAID = {"after an error": ["неверно, ошибки: 2"]}
+LATE_SAID = {"after an error": [WORDS("wrong", 2)]}
 TAB_CYCLES = {  # focused names walking Tab from the given step
     "start": ["справка", "задание 1", "задание 2", "задание 3", "выход", "справка"],
     "help open": ["справка", "задание 1", "задание 2", "задание 3", "выход", "закрыть"],
@@ -177,10 +180,10 @@ def not_ok(message):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: accessible-window.py PROGRAM", file=sys.stderr)
+    if len(sys.argv) not in (2, 3):
+        print("usage: accessible-window.py PROGRAM [WORD-LIST]", file=sys.stderr)
         return 2
-    program = os.path.abspath(sys.argv[1])  # the session runs it from a folder of its own
+    program = arguments()[0]  # the session runs it from a folder of its own
     if not (os.path.isfile(program) and os.access(program, os.X_OK)):
         not_ok(f"{program} is not an executable")
         return 1
@@ -287,7 +290,7 @@ class ScreenReader:
         desktop_node = pyatspi.Registry.getDesktop(0)
         for index in range(desktop_node.childCount):
             app = desktop_node.getChildAtIndex(index)
-            if app is not None and app.childCount and app.getChildAtIndex(0).name == TITLE:
+            if app is not None and app.childCount and app.getChildAtIndex(0).name == WINDOW:
                 return app
         return None
 
@@ -339,17 +342,18 @@ class ScreenReader:
         board = HEADINGS[step["board"]]
         board_path = self.path("frame", panel, board)
         # The board's caption is a line of its own, before its cards.
-        expected = {"frame": (frame, TITLE), board_path: (panel, board),
+        expected = {"frame": (frame, WINDOW), board_path: (panel, board),
                     self.path(board_path, pyatspi.ROLE_LABEL, board): (pyatspi.ROLE_LABEL, board)}
         cards = self.card_paths(step)
+        blank = self.path(board_path, panel, BLANK)  # blanks, named alike, by their order
         for row in range(5):
             for column in range(5):
                 if (column, row) in cards:
                     path, name = cards[column, row]
                     expected[path] = (button, name)
                 elif not (step["help"] and (column, row) in COVERED):
-                    left, top, _, _ = cell_box(column, row)
-                    expected[self.path(board_path, panel, f"@{left - 8},{top - 28}")] = (panel, "")
+                    expected[blank] = (panel, BLANK)
+                    blank += "#"
         side = self.path("frame", panel, SIDE_PANEL)
         help_panel, done, errors = (self.path(side, panel, box) for box in ("@8,14", "@8,116", "@8,218"))
         expected.update({side: (panel, ""), help_panel: (panel, ""), done: (panel, ""), errors: (panel, ""),
@@ -457,7 +461,7 @@ class ScreenReader:
         return problems
 
     def check_cards(self, step, nodes, origin, shot):
-        """Cards: named as shown, state in the description too, extents on the drawn box."""
+        """Cards: named as shown, extents on the drawn box."""
         problems = []
         cards = self.card_paths(step)
         for (column, row), text in BOARDS[step["board"]].items():
@@ -465,8 +469,6 @@ class ScreenReader:
             if node is None:
                 continue
             want = step["cards"].get(text, "")
-            if node["description"] != want:
-                problems.append(f"card {text!r} is described {node['description']!r}, not {want!r}")
             if not node["showing"]:
                 continue
             left, top, width, height = cell_box(column, row)

@@ -1,4 +1,5 @@
 #include "TColourBox.h"
+#include "TSpokenWords.h"
 #include "Unit1.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QtMath>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -58,6 +60,10 @@ private slots:
     void taskButtonsRestartAndSwitchOnlyTheBoardTheyShow();
     void countersShowPlainDecimalNumbers();
     void focusStartsOnTheFirstCardAndCardsIgnoreKeys();
+    void theArrowsReachEveryCellOfTheBoardAndStopAtItsEdges_data();
+    void theArrowsReachEveryCellOfTheBoardAndStopAtItsEdges();
+    void theArrowsPassOverTheCardsUnderTheOpenHelp_data();
+    void theArrowsPassOverTheCardsUnderTheOpenHelp();
     void tabReachesOnlyButtonsOnScreen_data();
     void tabReachesOnlyButtonsOnScreen();
     void theHelpTakesTheFocusAndEscClosesItFromAnywhere_data();
@@ -89,6 +95,31 @@ private:
         QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, InWindow(control, local));
     }
     void ClickText(const QString& label) const { Click(label, Find(label)->rect().center()); }
+    // The shown board's cells, row by row, by where they lie (the window may be laid out smaller).
+    QList<QWidget*> Cells() const
+    {
+        const QWidget* board = Find(QStringLiteral("GB%1").arg(FForm->State().ActiveTask()));
+        QList<QWidget*> cells;
+        for (QWidget* box : board->findChildren<TColourBox*>(Qt::FindDirectChildrenOnly))
+            cells.append(box);
+        std::sort(cells.begin(), cells.end(), [](const QWidget* a, const QWidget* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        Q_ASSERT(cells.size() == BoardSize * BoardSize);
+        return cells;
+    }
+    QWidget* Cell(QPoint cell) const { return Cells().at(cell.y() * BoardSize + cell.x()); }
+    // The cell of the shown board that has the focus, as (column, row); (-1, -1) for none.
+    QPoint FocusedCell() const
+    {
+        const auto index = static_cast<int>(Cells().indexOf(QApplication::focusWidget()));
+        return index < 0 ? QPoint(-1, -1) : QPoint(index % BoardSize, index / BoardSize);
+    }
+    void Keys(std::initializer_list<Qt::Key> keys) const
+    {
+        for (const Qt::Key key : keys)
+            QTest::keyClick(FForm->windowHandle(), key);
+    }
     QColor Expression() const { return FForm->ColourOf(TCardColour::ExpressionColour); }
     QColor Answer() const { return FForm->ColourOf(TCardColour::AnswerColour); }
 
@@ -500,6 +531,75 @@ void FormTest::focusStartsOnTheFirstCardAndCardsIgnoreKeys()
     QCOMPARE(QApplication::focusWidget(), Find("BitBtn4"));
 }
 
+void FormTest::theArrowsReachEveryCellOfTheBoardAndStopAtItsEdges_data()
+{
+    QTest::addColumn<QString>("taskButton");
+    QTest::newRow("task 1") << "BitBtn3";
+    QTest::newRow("task 2") << "BitBtn4";
+    QTest::newRow("task 3") << "BitBtn5";
+}
+
+// Row by row, each cell from the one before: along a row to its end, where
+// Right goes no further, then back and Down to the next. Nothing a key does
+// on a card chooses or answers anything.
+void FormTest::theArrowsReachEveryCellOfTheBoardAndStopAtItsEdges()
+{
+    QFETCH(QString, taskButton);
+    Click(taskButton, QPoint(15, 15));
+    const TDrillState before = FForm->State();
+    Cell({0, 0})->setFocus();
+    QCOMPARE(FocusedCell(), QPoint(0, 0));
+    Keys({Qt::Key_Up, Qt::Key_Left});
+    QCOMPARE(FocusedCell(), QPoint(0, 0));
+    for (int row = 0; row < BoardSize; ++row) {
+        for (int column = 0; column < BoardSize; ++column) {
+            QCOMPARE(FocusedCell(), QPoint(column, row));
+            Keys({Qt::Key_Space, Qt::Key_Return});
+            if (column + 1 < BoardSize)
+                Keys({Qt::Key_Right});
+        }
+        Keys({Qt::Key_Right});
+        QCOMPARE(FocusedCell(), QPoint(BoardSize - 1, row));
+        Keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Down});
+    }
+    QCOMPARE(FocusedCell(), QPoint(0, BoardSize - 1));
+    QCOMPARE(FForm->State().SelectedTag(), 0);
+    QCOMPARE(FForm->State().DoneCount(), 0);
+    QCOMPARE(FForm->State().ErrorCount(), 0);
+    for (int tag = 1; tag <= PairCount; ++tag)
+        QCOMPARE(FForm->State().Answer(tag), before.Answer(tag));
+}
+
+void FormTest::theArrowsPassOverTheCardsUnderTheOpenHelp_data()
+{
+    // From a cell, keys, and the cell reached. The help lies over columns 0
+    // to 2 of rows 1 to 3.
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QPoint>("reached");
+    QTest::newRow("down the first column") << QPoint(0, 0) << QList<int>{Qt::Key_Down} << QPoint(0, 4);
+    QTest::newRow("and up again") << QPoint(0, 4) << QList<int>{Qt::Key_Up} << QPoint(0, 0);
+    QTest::newRow("along a row into it, no further") << QPoint(4, 2) << QList<int>{Qt::Key_Left, Qt::Key_Left}
+                                                     << QPoint(3, 2);
+    QTest::newRow("beside it, down the column it half covers") << QPoint(3, 0) << QList<int>{Qt::Key_Down}
+                                                               << QPoint(3, 1);
+}
+
+void FormTest::theArrowsPassOverTheCardsUnderTheOpenHelp()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QList<int>, keys);
+    QFETCH(QPoint, reached);
+    Click("BitBtn1", QPoint(15, 15));
+    QVERIFY(FForm->State().HelpVisible());
+    Cell(from)->setFocus();
+    QCOMPARE(FocusedCell(), from);
+    for (const int key : keys)
+        Keys({Qt::Key(key)});
+    QCOMPARE(FocusedCell(), reached);
+    QVERIFY(FForm->State().HelpVisible());
+}
+
 void FormTest::tabReachesOnlyButtonsOnScreen_data()
 {
     QTest::addColumn<QStringList>("keys"); // pressed from the first screen before Tab is walked
@@ -609,54 +709,63 @@ void FormTest::theExitButtonClosesTheWindow()
 void FormTest::screenReadersFindWhatTheScreenShows_data()
 {
     // Clicks from the first screen, then what a screen reader finds on each
-    // control: "role|name|description|on screen".
+    // control: "role|name|description|on screen". The words are the program's
+    // own (SpokenWords); which of them each control carries is judged here.
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QStringList>("expected");
-    const QString card = QStringLiteral("button|%1|%2|%3");
+    using namespace SpokenWords;
+    const auto card = [](const QString& name, const char* shown) { return "button|" + name + "||" + shown; };
+    const auto exercise = [](const char* text) { return Exercise(text); };
+    const QString solved = Card({{}, TCardColour::AnswerColour});
+    const auto wrong = [](const char* text) { return Card({text, TCardColour::ErrorColour}); };
+    const auto board = [](int task, const char* shown) { return "grouping|" + Board(task) + "||" + shown; };
+    const auto counter = [](const char* caption, int count) {
+        return "text|" + Counter(QString::fromUtf8(caption), count) + "||on";
+    };
     const QStringList start{
-        "Form1=window|ТАРВИК (Умножение десятичных дробей)||on",
-        "GB1=grouping|Умножение десятичных дробей (задание 1)||on",
-        "GroupBox1=" + card.arg("1,2 умножить на 0,1", "", "on"),
-        "GroupBox19=" + card.arg("0,12", "", "on"),
-        "GroupBox8=grouping|||on",
-        "GB2=grouping|Умножение десятичных дробей (задание 2)||off",
-        "GroupBox36=" + card.arg("7,5 умножить на 0,01", "", "off"),
-        "GroupBox35=" + card.arg("4,8 умножить на 0,01", "", "off"),
+        "Form1=window|" + Window() + "||on",
+        "GB1=" + board(1, "on"),
+        "GroupBox1=" + card(exercise("1,2 * 0,1"), "on"),
+        "GroupBox19=" + card(exercise("0,12"), "on"),
+        "GroupBox8=grouping|" + Blank() + "||on",
+        "GB2=" + board(2, "off"),
+        "GroupBox36=" + card(exercise("7,5 * 0,01"), "off"),
+        "GroupBox35=" + card(exercise("4,8 *0,01"), "off"),
         "GroupBox29=grouping|||off",
         "BitBtn2=button|закрыть||off",
         "Label15=text|" + HelpText + "||off",
         "BitBtn1=button|справка||on",
-        "Image11=picture|сова||on",
-        "Panel1=text|выполнено: 0||on",
-        "Panel2=text|ошибки: 0||on",
+        "Image11=picture|" + Owl() + "||on",
+        "Panel1=" + counter("выполнено", 0),
+        "Panel2=" + counter("ошибки", 0),
         "BitBtn3=button|задание 1||on",
         "BitBtn6=button|выход||on",
     };
     QTest::newRow("start") << QStringList{} << start;
     QTest::newRow("after a match") << QStringList{"GroupBox1", "GroupBox19"}
-                                   << QStringList{"GroupBox1=" + card.arg("решено", "решено", "on"),
-                                                  "GroupBox19=" + card.arg("решено", "решено", "on"),
-                                                  "GroupBox5=" + card.arg("31,4 умножить на 0,1", "", "on"),
-                                                  "Panel1=text|выполнено: 1||on"};
+                                   << QStringList{"GroupBox1=" + card(solved, "on"),
+                                                  "GroupBox19=" + card(solved, "on"),
+                                                  "GroupBox5=" + card(exercise("31,4 * 0,1"), "on"),
+                                                  "Panel1=" + counter("выполнено", 1)};
     QTest::newRow("after an error") << QStringList{"GroupBox1", "GroupBox24"}
-                                    << QStringList{"GroupBox24=" + card.arg("3,14 неверно", "неверно", "on"),
-                                                   "GroupBox1=" + card.arg("1,2 умножить на 0,1", "", "on"),
-                                                   "Panel2=text|ошибки: 1||on"};
+                                    << QStringList{"GroupBox24=" + card(wrong("3,14"), "on"),
+                                                   "GroupBox1=" + card(exercise("1,2 * 0,1"), "on"),
+                                                   "Panel2=" + counter("ошибки", 1)};
     QTest::newRow("task 2 shown") << QStringList{"GroupBox24", "BitBtn4"}
-                                  << QStringList{"GB1=grouping|Умножение десятичных дробей (задание 1)||off",
-                                                 "GroupBox24=" + card.arg("3,14 неверно", "неверно", "off"),
-                                                 "GB2=grouping|Умножение десятичных дробей (задание 2)||on",
-                                                 "GroupBox36=" + card.arg("7,5 умножить на 0,01", "", "on"),
-                                                 "Panel2=text|ошибки: 0||on",
-                                                 "GroupBox49=" + card.arg("0,075", "", "on")};
+                                  << QStringList{"GB1=" + board(1, "off"),
+                                                 "GroupBox24=" + card(wrong("3,14"), "off"),
+                                                 "GB2=" + board(2, "on"),
+                                                 "GroupBox36=" + card(exercise("7,5 * 0,01"), "on"),
+                                                 "Panel2=" + counter("ошибки", 0),
+                                                 "GroupBox49=" + card(exercise("0,075"), "on")};
     // The help box covers cards (0,1) to (2,3) whole and answer (3,3) in part.
     QTest::newRow("help open") << QStringList{"BitBtn1"}
                                << QStringList{"GroupBox29=grouping|||on", "BitBtn2=button|закрыть||on",
                                               "Label15=text|" + HelpText + "||on",
-                                              "GroupBox3=" + card.arg("120,6 умножить на 0,1", "", "off"),
-                                              "GroupBox4=" + card.arg("28,3 умножить на 0,1", "", "off"),
-                                              "GroupBox19=" + card.arg("0,12", "", "on"),
-                                              "GroupBox1=" + card.arg("1,2 умножить на 0,1", "", "on")};
+                                              "GroupBox3=" + card(exercise("120,6 * 0,1"), "off"),
+                                              "GroupBox4=" + card(exercise("28,3 * 0,1"), "off"),
+                                              "GroupBox19=" + card(exercise("0,12"), "on"),
+                                              "GroupBox1=" + card(exercise("1,2 * 0,1"), "on")};
 }
 
 void FormTest::screenReadersFindWhatTheScreenShows()
@@ -681,7 +790,7 @@ void FormTest::screenReadersFindWhatTheScreenShows()
         QCOMPARE(control + QLatin1Char('=') + found, line);
         // Off the screen: no place on it, and nothing to press; a solved card has nothing to press either.
         const QStringList actions = accessible->actionInterface() ? accessible->actionInterface()->actionNames() : QStringList{};
-        const bool solved = accessible->text(QAccessible::Name) == QStringLiteral("решено");
+        const bool solved = accessible->text(QAccessible::Name) == SpokenWords::Card({{}, TCardColour::AnswerColour});
         if (!onScreen) {
             QVERIFY2(accessible->rect().isEmpty(), qPrintable(control));
             QVERIFY2(!actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(control));
@@ -725,7 +834,7 @@ void FormTest::screenReadersFindWhatTheScreenShows()
     QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(board)->child(0);
     QVERIFY(caption && !caption->object());
     QCOMPARE(caption->role(), QAccessible::StaticText);
-    QCOMPARE(caption->text(QAccessible::Name), board->title());
+    QCOMPARE(caption->text(QAccessible::Name), SpokenWords::Board(FForm->State().ActiveTask()));
     QCOMPARE(caption->rect(), QRect(board->mapToGlobal(board->CaptionRect().topLeft()), board->CaptionRect().size()));
     QVERIFY(!caption->rect().isEmpty());
     QCOMPARE(caption->parent()->object(), board);

@@ -1,0 +1,37 @@
+"""The program's words for a screen reader, as its own list of them
+(spoken_words_list) gives them: the tests hear what the program says from
+the same place the window takes it."""
+
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD = os.path.join(HERE, "..", "..", "build")
+
+
+class Words:
+    def __init__(self, lister):
+        listed = json.loads(subprocess.run([lister], check=True, capture_output=True).stdout)
+        self.phrases = listed["phrases"]
+        self.exercises = listed["exercises"]
+
+    def __call__(self, key, *parts):
+        """A phrase, its parts filled in: words("right", 1) is «верно, выполнено 1»."""
+        return self.phrases[key].format(*parts)
+
+    def card(self, text):
+        """An exercise or answer text in words."""
+        return self.exercises[text]
+
+    def wrong_card(self, text):
+        return self("wrong card", self.card(text))
+
+
+def arguments():
+    """The program and the word list: from the command line, else from build/."""
+    program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(BUILD, "tarvik"))
+    lister = os.path.abspath(sys.argv[2] if len(sys.argv) > 2
+                             else os.path.join(BUILD, "tests", "accessibility", "spoken_words_list"))
+    return program, lister
