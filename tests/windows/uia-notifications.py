@@ -6,15 +6,16 @@ it delivers no event to a client, so no screen reader can run here).
 
 Runs in a `wine-run session PREFIX --wm` display. A first WM_GETOBJECT with
 UiaRootObjectId (uia-client connect, as a screen reader's first request)
-switches the program's UI Automation on; then a pupil's clicks and keys
-(uia-client click, key) play task 1: a selection, a wrong answer, a right
-answer, the help opened and closed, task 2 started, arrow moves over its
-board, and "выход". Each announcement must be raised once, in order, as a
-notification on the window that waits its turn (NotificationProcessing_All)
-with the words a Linux screen reader gets; each arrow move that reaches a
-card, one focus event on that card.
+switches the program's UI Automation on; then a pupil's keys and clicks
+(uia-client key, click) move over task 1's board with the arrows from the
+first card, where the window puts the focus, and play: a selection, a wrong
+answer, a right answer, the help opened and closed, task 2 started, and
+"выход". Each arrow move that reaches a card must raise one focus event on
+it, and each announcement one notification, in order, on the window, waiting
+its turn (NotificationProcessing_All), in the words a Linux screen reader
+gets (the program's own list of them, WORDS).
 
-Usage: uia-notifications.py TARVIK_EXE UIA_CLIENT_EXE
+Usage: uia-notifications.py TARVIK_EXE UIA_CLIENT_EXE WORDS
 """
 
 import os
@@ -23,8 +24,10 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "window"))
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [os.path.join(TESTS, "window"), os.path.join(TESTS, "accessibility")]
 from desktop import cell_box, poll  # noqa: E402
+from spoken_words import Words  # noqa: E402
 
 # UiaRaiseNotificationEvent's NotificationKind_ActionCompleted and
 # NotificationProcessing_All, as Windows numbers them.
@@ -38,7 +41,7 @@ NOTIFICATION = re.compile(r'fixme:uiautomation:UiaRaiseNotificationEvent \((\w+)
                           r'(L"(?:[^"\\]|\\.)*"(?:\.\.\.)?|\(null\)), ')
 AUTOMATION_EVENT = re.compile(r'trace:uiautomation:UiaRaiseAutomationEvent \((\w+), (\d+)\)')
 
-SPOKEN_EXPRESSION_1 = "1,2 умножить на 0,1"
+# The help as the Linux test hears it; Wine logs its first sentence or so.
 HELP_WORDS = ("справка. При выполнении работы следует нажать на фигуру с выражением задания и затем на "
               "фигуру с ответом. При верном решении прямоугольники поменяются местами.")
 
@@ -48,16 +51,17 @@ def centre(box):
     return x + w // 2, y + h // 2
 
 
-# A step: what the pupil does, and the words each announcement it makes.
-STEPS = [
-    ("a click on expression 1 selects it", ("click",) + centre(cell_box(0, 0)),
-     [f"выбрано: {SPOKEN_EXPRESSION_1}"]),
-    ("a click on answer 2 is wrong", ("click",) + centre(cell_box(4, 4)), ["неверно, ошибки: 1"]),
-    ("a click on answer 1 is right", ("click",) + centre(cell_box(3, 3)), ["верно, выполнено: 1"]),
-    ("\"?\" opens the help", ("click", 877, 99), [HELP_WORDS]),
-    ("Esc closes the help", ("key", "escape"), ["справка закрыта"]),
-    ("\"задание 2\" starts task 2", ("click", 938, 405), ["задание 2, выполнено: 0, ошибки: 0"]),
-]
+def steps(words):
+    """What the pupil does, and the words of each announcement it makes."""
+    return [
+        ("a click on expression 1 selects it", ("click",) + centre(cell_box(0, 0)),
+         [words("chosen", words.card("1,2 * 0,1"))]),
+        ("a click on answer 2 is wrong", ("click",) + centre(cell_box(4, 4)), [words("wrong", 1)]),
+        ("a click on answer 1 is right", ("click",) + centre(cell_box(3, 3)), [words("right", 1)]),
+        ("\"?\" opens the help", ("click", 877, 99), [HELP_WORDS]),
+        ("Esc closes the help", ("key", "escape"), [words("help closed")]),
+        ("\"задание 2\" starts task 2", ("click", 938, 405), [words("task", 2, 0, 0)]),
+    ]
 
 
 def decode(logged):
@@ -74,7 +78,8 @@ def decode(logged):
 
 
 class Run:
-    def __init__(self, program, client):
+    def __init__(self, program, client, words):
+        self.steps = steps(Words(words))
         self.wine = os.environ["TARVIK_WINE"]
         self.client = client
         self.failures = 0
@@ -128,8 +133,9 @@ class Run:
         print("# " + self.client_does("connect"), flush=True)
         self.check(self.proc.poll() is None, "the program answers a screen reader's first request",
                    f"it ended with {self.proc.returncode}")
+        self.arrows()
         said = 0
-        for what, action, words in STEPS:
+        for what, action, words in self.steps:
             self.client_does(*action)
             want = said + len(words)
             poll(lambda: len(self.notifications()) >= want or None, WAIT_SECONDS)
@@ -152,36 +158,29 @@ class Run:
         self.check(not extra, "each announcement was raised once, and nothing else", f"then also {extra}")
 
     def arrows(self):
-        """The first card has the focus on a new board: Right reaches the
-        second, Right the third, Left the second again; Up at the top row
-        stays, raising nothing. Each move that reaches a card raises one focus
-        event on it."""
+        """From the first card: Right, Right, Left, Up at the top row (no
+        move), Left, Down. Each move that reaches a card raises one focus
+        event on it: on the second, third, second, first and sixth cards."""
         moves = [("right", "the second card"), ("right", "the third card"), ("left", "the second card again"),
-                 ("up", None)]
-        seen = []
-        for key, reached in moves:
+                 ("up", None), ("left", "the first card"), ("down", "the first card of the second row")]
+        reached = []
+        for key, card in moves:
             before = len(self.focus_events())
             self.client_does("key", key)
-            if reached is None:
-                # Nothing to wait for: the next move's event shows whether this one raised any.
-                continue
+            if card is None:
+                continue  # no event to wait for: the next move's shows whether this one raised any
             poll(lambda: len(self.focus_events()) > before or None, WAIT_SECONDS)
-            seen.append((key, reached, self.focus_events()[before:]))
-        before = len(self.focus_events())
-        self.client_does("key", "left")
-        poll(lambda: len(self.focus_events()) > before or None, WAIT_SECONDS)
-        seen.append(("left", "the first card", self.focus_events()[before:]))
-        for (key, reached, events), index in zip(seen, range(len(seen))):
-            self.check(len(events) == 1, f"{key} to {reached}: one focus event",
-                       f"{len(events)} focus events" + (" (Up at the top row raised one)" if index == 3 else ""))
-        first = [events[0] if events else None for _, _, events in seen]
-        self.check(None not in first and len(set(first[:2])) == 2 and first[2] == first[0] and first[3] not in first[:3],
-                   "the focus events name the second, third, second and first cards in turn",
-                   f"their providers are {first}")
+            events = self.focus_events()[before:]
+            self.check(len(events) == 1, f"{key} to {card}: one focus event", f"{len(events)} focus events")
+            reached.append(events[0] if events else None)
+        second, third, again, first, below = reached
+        self.check(None not in reached and again == second and len({second, third, first, below}) == 4,
+                   "the focus events fall on the second, third, second, first and sixth cards in turn",
+                   f"their providers are {reached}")
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         raise SystemExit(__doc__.split("Usage: ")[1])
     version = subprocess.run([os.environ["TARVIK_WINE"], "--version"], capture_output=True, text=True).stdout.strip()
     major = re.match(r"wine-(\d+)", version)
@@ -189,7 +188,7 @@ def main():
         raise SystemExit(f"uia-notifications: needs Wine 10 or later, whose UI Automation logs a program's calls; "
                          f"this is {version or 'no Wine'}")
     print(f"# {version}", flush=True)
-    run = Run(sys.argv[1], sys.argv[2])
+    run = Run(*sys.argv[1:4])
     try:
         run.play()
     finally:
