@@ -1,14 +1,10 @@
 #include "TClickFilter.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMouseEvent>
-#include <QStyleHints>
 #include <QWidget>
 
-void TClickFilter::Watch(QWidget* control)
-{
-    control->installEventFilter(this);
-}
+#include <functional>
 
 namespace {
 
@@ -21,7 +17,55 @@ bool ShowsAt(QWidget* control, QPoint localPoint)
     return hit == control || control->isAncestorOf(hit);
 }
 
+bool SameCard(const QWidget* card, const QWidget* control)
+{
+    return card && control && (card == control || card->isAncestorOf(control) || control->isAncestorOf(card));
+}
+
+// Any key or mouse button anywhere in the program, but on the given card:
+// the input that parts a pointer click from a Press.
+class TOtherInput : public QObject {
+public:
+    TOtherInput(QObject* parent, std::function<const QWidget*()> card, std::function<void()> seen)
+        : QObject(parent)
+        , FCard(std::move(card))
+        , FSeen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Each input comes to the window's platform window first, then to its control.
+        if (!watched->isWidgetType())
+            return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress
+            || ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+                && !SameCard(FCard(), static_cast<QWidget*>(watched))))
+            FSeen();
+        return false;
+    }
+
+private:
+    std::function<const QWidget*()> FCard;
+    std::function<void()> FSeen;
+};
+
 } // namespace
+
+TClickFilter::TClickFilter(QObject* parent, std::chrono::milliseconds pairTime)
+    : QObject(parent)
+    , FPairTime(pairTime)
+    , FOtherInput(new TOtherInput(this, [this] { return FLast.data(); }, [this] { ForgetLastClick(); }))
+{
+}
+
+void TClickFilter::Watch(QWidget* control)
+{
+    control->installEventFilter(this);
+}
 
 bool TClickFilter::eventFilter(QObject* watched, QEvent* event)
 {
@@ -35,8 +79,6 @@ bool TClickFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         // The second click of a double click is the first one again.
         FPressed = nullptr;
-        FPointerClicked = static_cast<QWidget*>(watched);
-        FSincePointerClick.start();
         return true;
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -45,11 +87,8 @@ bool TClickFilter::eventFilter(QObject* watched, QEvent* event)
         QWidget* control = static_cast<QWidget*>(watched);
         const bool click = FPressed == control && ShowsAt(control, mouse->position().toPoint());
         FPressed = nullptr;
-        if (!click)
-            return true;
-        FPointerClicked = control;
-        FSincePointerClick.start();
-        emit Clicked(control);
+        if (click)
+            Click(control, TKind::Pointer);
         return true;
     }
     default:
@@ -57,14 +96,21 @@ bool TClickFilter::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-// The same click is one within the time that would make two clicks a double
-// click, on the pressed control or its text.
 void TClickFilter::Press(QWidget* control)
 {
-    const bool samePointerClick = FPointerClicked
-        && (FPointerClicked == control || control->isAncestorOf(FPointerClicked))
-        && FSincePointerClick.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    FPointerClicked = nullptr;
-    if (!samePointerClick)
-        emit Clicked(control);
+    Click(control, TKind::Press);
+}
+
+void TClickFilter::Click(QWidget* control, TKind kind)
+{
+    const bool otherHalf = FLast && FLastKind != kind && SameCard(FLast, control)
+        && FSinceLast.elapsed() <= FPairTime.count();
+    if (otherHalf) {
+        ForgetLastClick();
+        return;
+    }
+    FLast = control;
+    FLastKind = kind;
+    FSinceLast.start();
+    emit Clicked(control);
 }

@@ -493,6 +493,7 @@ void TForm1::BitBtn6Click()
 // solved one, changes nothing.
 void TForm1::ExpressionCardClick(QWidget* sender)
 {
+    FollowClickWithFocus(sender);
     const int tag = CardTag(sender);
     const int before = FState.SelectedTag();
     FState.SelectExpression(tag);
@@ -507,8 +508,17 @@ void TForm1::AnswerCardClick(QWidget* sender)
         return;
     ShowBoard();
     ShowCounters();
+    FollowClickWithFocus(sender);
     FAnnouncer->Announce(outcome == TAnswerOutcome::Right ? SpokenWords::Right(FState.DoneCount())
                                                           : SpokenWords::Wrong(FState.ErrorCount()));
+}
+
+// The focus goes to the card clicked, drawn nowhere: a screen reader reads the
+// card as it now is, and Orca, which keeps its flat review's copy of the
+// window until the focus moves, reviews the window anew from there.
+void TForm1::FollowClickWithFocus(QWidget* sender)
+{
+    CardBox(sender)->setFocus(Qt::MouseFocusReason);
 }
 
 void TForm1::TaskStart(int task)

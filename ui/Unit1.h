@@ -73,6 +73,7 @@ private:
     void AnswerCardClick(QWidget* sender);
 
     bool MoveFocusOnBoard(int key);
+    void FollowClickWithFocus(QWidget* sender);
     void TaskStart(int task);
     void ShowCard(const TCardControls& card, const TCardState& state, bool sizeToText);
     void ShowBoard();

@@ -1,3 +1,4 @@
+#include "TClickFilter.h"
 #include "TColourBox.h"
 #include "TSpokenWords.h"
 #include "Unit1.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QHash>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 #include <QtMath>
@@ -75,8 +77,9 @@ private slots:
     void screenReadersFindWhatTheScreenShows_data();
     void screenReadersFindWhatTheScreenShows();
     void accessiblePressActsAsAClickWhereTheCardShows();
-    void aPressRightAfterAPointerClickOnTheSameCardIsThatClick_data();
-    void aPressRightAfterAPointerClickOnTheSameCardIsThatClick();
+    void aPointerClickAndAPressOnTheSameCardAreOneClick_data();
+    void aPointerClickAndAPressOnTheSameCardAreOneClick();
+    void aPressLongAfterAPointerClickIsAClickOfItsOwn();
 
 private:
     template <typename TControl = QWidget>
@@ -879,45 +882,70 @@ void FormTest::accessiblePressActsAsAClickWhereTheCardShows()
     QVERIFY(QAccessible::queryAccessibleInterface(Find("BitBtn2"))->actionInterface()->actionNames().isEmpty());
 }
 
-void FormTest::aPressRightAfterAPointerClickOnTheSameCardIsThatClick_data()
+void FormTest::aPointerClickAndAPressOnTheSameCardAreOneClick_data()
 {
-    // A screen reader's click: the pointer's click (or double click) on a card, then perhaps Press actions.
-    QTest::addColumn<QString>("pointer"); // "click" or "double click", at the point given
-    QTest::addColumn<QString>("clicked");
-    QTest::addColumn<QStringList>("pressed"); // each card pressed in turn; "wait" waits out the double-click time
+    // A screen reader's click: what reaches the window, in turn, and the
+    // errors counted. "click" and "double click" are the pointer's on a card
+    // (a Label its text), "press" the card's Press action, "key" any key.
+    QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<int>("errors");
-    const QString click = QStringLiteral("click");
-    QTest::newRow("Press on the card just clicked") << click << "GroupBox24" << QStringList{"GroupBox24"} << 1;
-    QTest::newRow("Press on the card whose text was just clicked") << click << "Label12" << QStringList{"GroupBox24"} << 1;
-    QTest::newRow("Press on the card just double-clicked")
-        << QStringLiteral("double click") << "GroupBox24" << QStringList{"GroupBox24"} << 1;
-    QTest::newRow("a second Press after it") << click << "GroupBox24" << QStringList{"GroupBox24", "GroupBox24"} << 2;
-    QTest::newRow("Press on another card") << click << "GroupBox24" << QStringList{"GroupBox21"} << 2;
-    QTest::newRow("Press later") << click << "GroupBox24" << QStringList{"wait", "GroupBox24"} << 2;
+    QTest::newRow("Press after the pointer's click") << QStringList{"click GroupBox24", "press GroupBox24"} << 1;
+    QTest::newRow("Press after a click on the card's text") << QStringList{"click Label12", "press GroupBox24"} << 1;
+    QTest::newRow("Press after a double click") << QStringList{"double click GroupBox24", "press GroupBox24"} << 1;
+    // As Orca 43's chain reaches the program where it did not see the pointer move.
+    QTest::newRow("the pointer's clicks after the Press")
+        << QStringList{"press GroupBox24", "double click GroupBox24"} << 1;
+    QTest::newRow("a second Press") << QStringList{"click GroupBox24", "press GroupBox24", "press GroupBox24"} << 2;
+    QTest::newRow("two Presses") << QStringList{"press GroupBox24", "press GroupBox24"} << 2;
+    QTest::newRow("two pointer clicks") << QStringList{"click GroupBox24", "click Label12"} << 2;
+    QTest::newRow("Press on another card") << QStringList{"click GroupBox24", "press GroupBox21"} << 2;
+    QTest::newRow("a key between them") << QStringList{"click GroupBox24", "key", "press GroupBox24"} << 2;
+    QTest::newRow("a click elsewhere between them")
+        << QStringList{"click GroupBox24", "click GroupBox8", "press GroupBox24"} << 2;
 }
 
-void FormTest::aPressRightAfterAPointerClickOnTheSameCardIsThatClick()
+void FormTest::aPointerClickAndAPressOnTheSameCardAreOneClick()
 {
-    QFETCH(QString, pointer);
-    QFETCH(QString, clicked);
-    QFETCH(QStringList, pressed);
+    QFETCH(QStringList, inputs);
     QFETCH(int, errors);
-    const QPoint at = InWindow(clicked, clicked.startsWith(QLatin1String("Label")) ? QPoint(5, 5) : BesideText);
-    if (pointer == QLatin1String("click"))
-        QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, at);
-    else
-        QTest::mouseDClick(FForm->windowHandle(), Qt::LeftButton, {}, at);
-    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
-    const int doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    for (const QString& card : pressed) {
-        if (card == QLatin1String("wait")) {
-            QTest::qWait(doubleClickTime * 2);
+    for (const QString& input : inputs) {
+        if (input == QLatin1String("key")) {
+            QTest::keyClick(FForm->windowHandle(), Qt::Key_Shift);
             continue;
         }
-        QAccessible::queryAccessibleInterface(Find(card))->actionInterface()->doAction(
-            QAccessibleActionInterface::pressAction());
+        const QString control = input.section(QLatin1Char(' '), -1);
+        const QPoint at = control.startsWith(QLatin1String("Label")) ? InWindow(control, QPoint(5, 5))
+                                                                      : InWindow(control, BesideText);
+        if (input.startsWith(QLatin1String("click ")))
+            QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, at);
+        else if (input.startsWith(QLatin1String("double click ")))
+            QTest::mouseDClick(FForm->windowHandle(), Qt::LeftButton, {}, at);
+        else
+            QAccessible::queryAccessibleInterface(Find(control))->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
     }
     QCOMPARE(Text("Panel2"), QString::number(errors));
+}
+
+// Past the time a screen reader's click takes, a Press is a click of its own.
+void FormTest::aPressLongAfterAPointerClickIsAClickOfItsOwn()
+{
+    constexpr std::chrono::milliseconds pairTime{50};
+    QWidget window;
+    auto* card = new QWidget(&window);
+    card->resize(40, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TClickFilter clicks(&window, pairTime);
+    clicks.Watch(card);
+    QSignalSpy clicked(&clicks, &TClickFilter::Clicked);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+    clicks.Press(card);
+    QCOMPARE(clicked.count(), 1);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::qWait(static_cast<int>(pairTime.count()) * 2);
+    clicks.Press(card);
+    QCOMPARE(clicked.count(), 3);
 }
 
 QTEST_MAIN(FormTest)

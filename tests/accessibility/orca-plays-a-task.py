@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""Plays the whole of task 1 with Orca from the keyboard alone, as a blind
+pupil does (orca_session.py: the desktop, Orca in a Russian locale and the
+transcript): from the first card, where the window puts the focus, the
+arrows to each expression card and Orca's click (KP_Divide) on it, then the
+arrows to its answer and Orca's click there, pair after pair. Each card must
+be heard as the focus reaches it, as it now is, and each answer said once;
+no sign may be read out. Reports how many keys the task took. Part of
+`make test` (about a minute).
+Usage: tests/accessibility/orca-plays-a-task.py [PROGRAM [WORD-LIST]]
+"""
+
+import re
+import sys
+
+from orca_session import button, run
+
+# Task 1's board: (column, row) -> text, and its pairs in tag order.
+BOARD = {(0, 0): "1,2 * 0,1", (1, 0): "31,4 * 0,1", (2, 0): "0,1 * 0,1", (0, 1): "120,6 * 0,1",
+         (1, 1): "0,4 * 0,1", (0, 2): "28,3 * 0,1", (3, 3): "0,12", (4, 4): "3,14", (4, 2): "0,01",
+         (3, 4): "12,06", (4, 3): "0,04", (2, 4): "2,83"}
+PAIRS = [((0, 0), (3, 3)), ((1, 0), (4, 4)), ((2, 0), (4, 2)), ((0, 1), (3, 4)), ((1, 1), (4, 3)), ((0, 2), (2, 4))]
+
+
+def play(orca):
+    w = orca.words
+    solved = set()
+
+    def heard_at(place):
+        """What Orca must say as the focus reaches a cell."""
+        if place not in BOARD:
+            return re.compile("^" + re.escape(w("blank")))
+        return button(w("solved") if place in solved else w.card(BOARD[place]))
+
+    def go(at, to):
+        """The arrows from one cell to another, a column's way first, then a row's, each cell heard."""
+        column, row = at
+        while (column, row) != to:
+            if row != to[1]:
+                step = 1 if to[1] > row else -1
+                row += step
+                key = "Down" if step > 0 else "Up"
+            else:
+                step = 1 if to[0] > column else -1
+                column += step
+                key = "Right" if step > 0 else "Left"
+            orca.step(f"{key} to ({column},{row})", [key], [heard_at((column, row))])
+        return to
+
+    orca.step("Orca, started after the program, finds the first card", [],
+              [w("window"), heard_at((0, 0))])
+    at = (0, 0)
+    for tag, (expression, answer) in enumerate(PAIRS, start=1):
+        at = go(at, expression)
+        orca.step(f"Orca's click chooses {BOARD[expression]}", ["KP_Divide"],
+                  [w("chosen", w.card(BOARD[expression]))])
+        at = go(at, answer)
+        orca.step(f"Orca's click on {BOARD[answer]} matches it, {tag} done", ["KP_Divide"],
+                  [w("right", tag)], [w("wrong", 1)])
+        solved.update({expression, answer})
+    keys = orca.keys
+    # Back over the solved cards, each heard as it now is.
+    go(at, (0, 0))
+    print(f"# the whole of task 1 took {keys} keys: {keys - 2 * len(PAIRS)} arrows and "
+          f"{2 * len(PAIRS)} of Orca's clicks, no other key")
+    return 1 if orca.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(run(play))

@@ -1,0 +1,268 @@
+"""What the Orca tests share: a private desktop in a Russian locale
+(ru_RU.UTF-8, built for the session alone with localedef), the program
+started on it first, as from a desktop's menu before the pupil turns Orca
+on, and Orca, beside any screen reader of the user's, which it never stops
+(orca-beside-others.py), speaking through a speech-dispatcher of the
+session's own. That daemon has the symbol tables and settings that
+speech-dispatcher is installed with, so what its output module is handed is
+what a synthesiser would say, signs turned into words as they would be; the
+module writes each utterance into a transcript instead of sounding it.
+The words the program must say come from the program's own list of them
+(spoken_words_list)."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "window"))
+import desktop  # noqa: E402
+from desktop import TITLE, StepFailed, cell_box  # noqa: E402
+from spoken_words import Words, arguments  # noqa: E402
+
+SCREEN = (1280, 800)
+LOCALE = "ru_RU.UTF-8"
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ORCA = os.path.join(HERE, "orca-beside-others.py")
+SPEECH_DISPATCHER = "speech-dispatcher"
+SPEECHD_DEFAULTS = "/etc/speech-dispatcher/speechd.conf"
+# The daemon of the session: its own module and socket, never stopping for
+# want of clients; libao opens no sound device until something plays, and
+# nothing does. The symbol settings are added from the installed defaults.
+SPEECHD_CONF = """\
+AddModule "transcript" "sd_generic" "transcript.conf"
+DefaultModule "transcript"
+AudioOutputMethod "libao"
+LogLevel 3
+"""
+SYMBOL_SETTING = re.compile(r"^\s*Symbols\w*\s")
+# The generic module puts the text into the command single-quoted, each quote
+# in it as '\'', so nothing in it is run. Every language it knows is UTF-8,
+# as any other would be recoded to Latin-1, Cyrillic lost: Orca names the
+# language by the locale, "ru" here.
+TRANSCRIPT_MODULE = """\
+GenericExecuteSynth "printf '%s\\\\n' '$DATA' >> \\"$TARVIK_ORCA_TRANSCRIPT\\""
+GenericMaxChunkLength 100000
+GenericLanguage "ru" "russian" "utf-8"
+GenericLanguage "en" "english" "utf-8"
+AddVoice "ru" "MALE1" "transcript"
+AddVoice "en" "MALE1" "transcript"
+"""
+START_SECONDS = 30
+STEP_SECONDS = 8  # the longest a step may take to be heard: Orca's own click takes seconds
+SETTLE_SECONDS = 0.4  # after the last phrase looked for, for anything said twice or wrongly
+KEY_SECONDS = 0.15  # between the keys of one step
+
+# Never heard, whatever the step: a sign, a sign's name, or a decimal comma,
+# which a synthesiser reads as a break between two numbers (speech-dispatcher
+# hands it on as "1 ,2").
+SIGNS = re.compile(r"[:()*]|\d\s*,\s*\d|двоеточие|круглая|звёздочка|звездочка")
+
+
+def button(name):
+    """What Orca says of a focused button: its name and its role, «нажимаемая
+    кнопка» in Orca 43, «кнопка» from Orca 44 on."""
+    return re.compile(re.escape(name) + " (нажимаемая )?кнопка")
+
+
+def cell(column, row):
+    """A cell's middle in the client area."""
+    x, y, w, h = cell_box(column, row)
+    return x + w // 2, y + h // 2
+
+
+class RussianSession(desktop.Session):
+    """A private desktop whose programs all run in the Russian locale the
+    session builds for itself."""
+
+    def __init__(self, name):
+        super().__init__(name, LOCALE)
+        self.locales = self.log("locales")
+
+    def base_env(self):
+        return dict(super().base_env(), LOCPATH=self.locales)
+
+    def build_locale(self):
+        os.makedirs(self.locales)
+        built = subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", os.path.join(self.locales, LOCALE)],
+                               capture_output=True, text=True)
+        if built.returncode not in (0, 1):  # 1: built, with warnings
+            raise StepFailed("locale", f"could not build {LOCALE} (is the locales package there? "
+                                       f"scripts/install-packages test): {built.stderr.strip()[-300:]}")
+
+
+def run(play):
+    """Sets up the desktop, the program and Orca, and has play(orca) run the
+    steps; the exit code."""
+    program, lister = arguments()
+    for path in (program, lister):
+        if not os.access(path, os.X_OK):
+            print(f"not ok - {path} is not an executable (make test-build)")
+            return 1
+    for command in ("orca", SPEECH_DISPATCHER, "localedef"):
+        if not shutil.which(command):
+            print(f"not ok - {command} is missing: scripts/install-packages test")
+            return 1
+    session = RussianSession("orca")
+    try:
+        session.build_locale()
+        session.start_x_desktop(SCREEN)
+        orca = Orca(session, program, Words(lister))
+        return play(orca)
+    except StepFailed as failure:
+        print(f"not ok - {failure}")
+        return 1
+    finally:
+        session.close()
+
+
+class Orca:
+    """The program on the desktop and Orca speaking into the transcript."""
+
+    def __init__(self, session, program, words):
+        self.session = session
+        self.words = words
+        self.failures = 0
+        self.keys = 0  # keys pressed by the steps so far
+        prefs = session.log("prefs")
+        os.makedirs(prefs)
+        transcript = session.log("transcript")
+        open(transcript, "w").close()
+        speechd = self.start_speech(transcript)
+        session.spawn([LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher.log", session.env())
+        if not desktop.poll(lambda: self.bus_has("org.a11y.Bus"), START_SECONDS):
+            raise StepFailed("accessibility bus", desktop.tail(session.log("at-spi-bus-launcher.log")))
+        session.spawn([program], "program.log", session.env())
+        window = desktop.poll(lambda: session.x.shown_window(TITLE), START_SECONDS)
+        if window is None:
+            raise StepFailed("program", f"showed no window: {desktop.tail(session.log('program.log'))}")
+        self.origin = session.x.geometry(window)[:2]
+        debug = ["--debug-file", os.environ["TARVIK_ORCA_DEBUG"]] if "TARVIK_ORCA_DEBUG" in os.environ else []
+        session.spawn([ORCA, "-u", prefs, "-d", "braille"] + debug, "orca.log",
+                      dict(session.env(), SPEECHD_ADDRESS=speechd))
+        self.said = Transcript(transcript)
+        # Orca's first words, in the locale's language.
+        if not self.said.wait_for(["Чтение с экрана включено"], START_SECONDS):
+            raise StepFailed("Orca", f"did not start within {START_SECONDS} s: "
+                                     f"{desktop.tail(session.log('orca.log'))} | "
+                                     f"said: {' | '.join(self.said.lines()) or '(nothing)'}")
+
+    def start_speech(self, transcript):
+        """The session's speech-dispatcher, writing into the transcript; its address, for Orca."""
+        config = self.session.log("speech-dispatcher")
+        os.makedirs(os.path.join(config, "modules"))
+        try:
+            with open(SPEECHD_DEFAULTS, encoding="utf-8") as defaults:
+                symbols = [line for line in defaults if SYMBOL_SETTING.match(line)]
+        except OSError as error:
+            raise StepFailed("speech-dispatcher", f"its default settings are missing ({error}): "
+                                                  "scripts/install-packages test")
+        with open(os.path.join(config, "speechd.conf"), "w", encoding="utf-8") as conf:
+            conf.write(SPEECHD_CONF + "".join(symbols))
+        with open(os.path.join(config, "modules", "transcript.conf"), "w") as conf:
+            conf.write(TRANSCRIPT_MODULE)
+        socket = os.path.join(self.session.homes["XDG_RUNTIME_DIR"], "speechd.sock")
+        self.session.spawn([SPEECH_DISPATCHER, "--run-single", "--timeout", "0", "--config-dir", config,
+                            "--communication-method", "unix_socket", "--socket-path", socket, "--log-dir", config],
+                           "speech-dispatcher.log", dict(self.session.env(), TARVIK_ORCA_TRANSCRIPT=transcript))
+        if not desktop.poll(lambda: os.path.exists(socket), START_SECONDS):
+            raise StepFailed("speech-dispatcher", f"did not start within {START_SECONDS} s: "
+                                                  f"{desktop.tail(self.session.log('speech-dispatcher.log'))}")
+        return f"unix_socket:{socket}"
+
+    def bus_has(self, name):
+        reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
+                               env=self.session.env(), capture_output=True, text=True)
+        return "boolean true" in reply.stdout
+
+    def act(self, actions):
+        for action in actions:
+            if isinstance(action, tuple):
+                x, y = action[1]
+                self.session.x.click(self.origin[0] + x, self.origin[1] + y)
+            else:
+                self.session.x.key(action)
+                self.keys += 1
+            time.sleep(KEY_SECONDS)
+
+    def step(self, name, actions, must, must_not=()):
+        """Does the actions, waits until each phrase of must has been said,
+        and judges what was said: each of must once, none of must_not, and no
+        sign. Whether it passed."""
+        began = time.monotonic()
+        self.act(actions)
+        self.said.wait_for(must, STEP_SECONDS)
+        time.sleep(SETTLE_SECONDS)
+        return self.judge(name, began, self.said.new(), must, must_not)
+
+    def judge(self, name, began, words, must, must_not=()):
+        seconds = time.monotonic() - began
+        counts = {phrase: sum(1 for line in words if heard(phrase, line)) for phrase in must}
+        missing = [shown(phrase) for phrase, count in counts.items() if count == 0]
+        twice = [shown(phrase) for phrase, count in counts.items() if count > 1]
+        wrong = [shown(phrase) for phrase in must_not if any(heard(phrase, line) for line in words)]
+        signs = [line for line in words if SIGNS.search(line)]
+        said_all = " | ".join(words) or "(nothing)"
+        if missing or twice or wrong or signs:
+            self.failures += 1
+            print(f"not ok - {name} ({seconds:.1f} s): Orca said: {said_all}; missing {missing}, "
+                  f"said more than once {twice}, should not say {wrong}, signs read out in {signs}")
+            return False
+        print(f"ok - {name} ({seconds:.1f} s): Orca said: {said_all}")
+        return True
+
+    def review_to(self, name, line, must_not=(), most=8):
+        """Flat review from the window's top line down to the first line that
+        holds the phrase: lines are found by what they say, as their number
+        differs between Orca's versions. Whether it was found."""
+        began = time.monotonic()
+        words = self.said.new()
+        self.act(["Insert+KP_Home"])
+        for _ in range(most):
+            if self.said.wait_for([line], 1.5):
+                break
+            words += self.said.new()
+            self.act(["KP_Page_Up"])
+        time.sleep(SETTLE_SECONDS)
+        return self.judge(name, began, words + self.said.new(), [line], must_not)
+
+
+def heard(phrase, line):
+    return phrase.search(line) is not None if isinstance(phrase, re.Pattern) else phrase in line
+
+
+def shown(phrase):
+    return getattr(phrase, "pattern", phrase)
+
+
+class Transcript:
+    """What Orca has said so far."""
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = 0
+
+    def lines(self):
+        with open(self.path, encoding="utf-8", errors="replace") as transcript:
+            return transcript.read().splitlines()
+
+    def new(self):
+        lines = self.lines()
+        fresh, self.seen = lines[self.seen:], len(lines)
+        return [line for line in fresh if line.strip()]
+
+    def wait_for(self, phrases, seconds):
+        """Whether each phrase has been said since what new() last returned,
+        within the time."""
+        until = time.monotonic() + seconds
+        while True:
+            fresh = self.lines()[self.seen:]
+            if all(any(heard(phrase, line) for line in fresh) for phrase in phrases):
+                return True
+            if time.monotonic() >= until:
+                return False
+            time.sleep(0.05)
