@@ -20,6 +20,7 @@ Usage: uia-notifications.py TARVIK_EXE UIA_CLIENT_EXE WORDS
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -196,6 +197,8 @@ def main():
             run.proc.kill()
     if run.failures:
         print(f"# Wine's log: {run.log_path}", flush=True)
+    else:
+        shutil.rmtree(os.path.dirname(run.log_path))
     sys.exit(1 if run.failures else 0)
 
 
