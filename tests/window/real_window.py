@@ -124,9 +124,9 @@ WINE_ENV = {"WINEDEBUG": "-all", "WINEARCH": "win64", "WINEDLLOVERRIDES": "mscor
 WINDOWS_BUTTON_FACE = (0xF0, 0xF0, 0xF0)
 # Wine puts the Windows frame it is given onto openbox's own frame, each Wine
 # its own way: the program's frame is expected where this Wine frames a plain
-# Win32 window asked for the same place (plain-window.exe). Qt 6.4 puts its
-# window rectangle a little left of the frame it was asked for, as a plain
-# window is not: 2 px under Wine 8, 4 px under Wine 10 (at 126 for 130).
+# Win32 window asked for the same place (plain-window.exe). Qt 6.4's frame
+# lies a little left of the plain window's: 2 px under Wine 8, 4 px under
+# Wine 10 (whose window rectangle for Qt's is at 126 when 130 is asked for).
 WINE_FRAME_SLACK = 4
 PLAIN_WINDOW_CLIENT = (400, 300)
 # Windows' screen scale is the DPI of the prefix, 96 at 100 %. (Windows'
