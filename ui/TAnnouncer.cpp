@@ -24,7 +24,7 @@ TAnnouncer::TAnnouncer(QWidget* window)
     : QObject(window)
     , FWindow(window)
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0) && !defined(Q_OS_WIN)
     for (std::size_t index = 0; index < NotificationCount; ++index)
         FNotifications[index] = new TNotification(window, NotificationName + QString::number(index + 1));
 #endif
@@ -37,6 +37,9 @@ void TAnnouncer::Announce(const QString& message)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(FWindow, message);
     QAccessible::updateAccessibility(&event);
+#elif defined(Q_OS_WIN)
+    // Qt's UI Automation bridge drops a notification widget's showing and its name.
+    FUia.Announce(FWindow, message);
 #else
     // A screen reader presents a notification as it comes onto the screen.
     FNotifications[(FNext + NotificationCount - 1) % NotificationCount]->hide();

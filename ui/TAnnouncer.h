@@ -5,6 +5,9 @@
 #include <QWidget>
 
 #include <array>
+#if defined(Q_OS_WIN) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#include "TUiaAnnouncer.h"
+#endif
 
 // What a screen reader is told by before Qt 6.8: a notification that takes up
 // no room, paints nothing and takes no pointer or focus.
@@ -20,7 +23,7 @@ public:
 // without moving the focus and without anything changing on the screen. Qt
 // from 6.8 on sends it as an announcement; before that, a notification that
 // takes up no room and paints nothing is shown with the new words, which a
-// screen reader presents at once.
+// screen reader presents at once; on Windows, a UI Automation notification.
 class TAnnouncer : public QObject {
     Q_OBJECT
 
@@ -39,4 +42,7 @@ private:
     static constexpr std::size_t NotificationCount = 4;
     std::array<TNotification*, NotificationCount> FNotifications {};
     std::size_t FNext = 0;
+#if defined(Q_OS_WIN) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    TUiaAnnouncer FUia;
+#endif
 };

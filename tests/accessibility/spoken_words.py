@@ -13,7 +13,13 @@ BUILD = os.path.join(HERE, "..", "..", "build")
 
 class Words:
     def __init__(self, lister):
-        listed = json.loads(subprocess.run([lister], check=True, capture_output=True).stdout)
+        """From the lister, or from a file of what it printed (the Windows
+        edition's, run under Wine beforehand)."""
+        if lister.endswith(".json"):
+            with open(lister, "rb") as listed:
+                listed = json.load(listed)
+        else:
+            listed = json.loads(subprocess.run([lister], check=True, capture_output=True).stdout)
         self.phrases = listed["phrases"]
         self.exercises = listed["exercises"]
 

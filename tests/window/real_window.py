@@ -138,28 +138,29 @@ SETUPS = [
           screen=(1366, 768), scale=1.5, taskbar=60, wine=True),
 ]
 
-# The Windows edition: Debian's 64-bit Wine, and the helper that makes a
+# The Windows edition: Debian's 64-bit Wine, found by the helper that makes a
 # prefix with the fonts a Windows machine has.
-WINE64 = "/usr/lib/wine/wine64"
-WINESERVER = "/usr/lib/wine/wineserver"
 WINE_RUN = os.path.join(ROOT, "tests", "windows", "wine-run")
 WINE_ENV = {"WINEDEBUG": "-all", "WINEARCH": "win64", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
 # Windows 10's button face (the prefix's too) is a step lighter than the
 # default palette's: Windows' own scheme is the reference there.
 WINDOWS_BUTTON_FACE = (0xF0, 0xF0, 0xF0)
-# Wine puts the Windows frame it is given onto openbox's own frame, a pixel
-# or two from where Windows would draw it.
-WINE_FRAME_SLACK = 2
+# Wine puts the Windows frame it is given onto openbox's own frame, each Wine
+# its own way: the program's frame is expected where this Wine frames a plain
+# Win32 window asked for the same place (plain-window.exe). Qt 6.4's frame
+# lies a little left of the plain window's: 2 px under Wine 8, 4 px under
+# Wine 10 (whose window rectangle for Qt's is at 126 when 130 is asked for).
+WINE_FRAME_SLACK = 4
+PLAIN_WINDOW_CLIENT = (400, 300)
 # How long a window manager and the program may take to answer a resize
 # request before the size they leave is judged.
 RESIZE_SECONDS = 10
 # A fractional scale rounds the window's size twice, in Qt's pixels and in the device's.
 FIT_SLACK = 1
-# Windows' screen scale is the DPI of the prefix, 96 at 100 %. Windows' title
-# bar and border (31 px at 96 DPI) grow with it, openbox's do not: Wine lays
-# the one over the other, and the frame sits up to that growth lower.
+# Windows' screen scale is the DPI of the prefix, 96 at 100 %. (Windows'
+# title bar grows with it, openbox's does not; the plain window's frame sits
+# as much lower as the program's.)
 WINDOWS_BASE_DPI = 96
-WINDOWS_FRAME_TOP = 31
 
 
 
@@ -296,6 +297,10 @@ class Session(desktop.Session):
     def start_wine(self):
         # The installed program runs in the prefix it was installed into; the
         # portable folder in a fresh one of the session's.
+        where = subprocess.run([WINE_RUN, "where"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        if where.returncode != 0:
+            raise StepFailed("Wine", where.stderr.strip())
+        self.wine64, self.wineserver = where.stdout.splitlines()[:2]
         self.wine_env = dict(WINE_ENV)
         if self.setup.installed:
             if not os.environ.get("WINEPREFIX"):
@@ -315,8 +320,8 @@ class Session(desktop.Session):
     def set_wine_dpi(self, dpi):
         """The screen scale as Windows' display settings set it."""
         env = dict(self.base_env(), **self.wine_env, DISPLAY=self.display)
-        for command in ([WINE64, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-                         "/d", str(dpi), "/f"], [WINESERVER, "-w"]):
+        for command in ([self.wine64, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                         "/d", str(dpi), "/f"], [self.wineserver, "-w"]):
             done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                   stderr=subprocess.STDOUT, env=env)
             if done.returncode != 0:
@@ -384,10 +389,34 @@ class Session(desktop.Session):
         argv = [program]
         if self.setup.wine:
             env.update(self.wine_env)
-            argv = [WINE64, program]
+            argv = [self.wine64, program]
         proc = self.spawn(argv, log, env)
         proc.logname = log
         return proc
+
+    def wine_frame_offset(self, at, size):
+        """How far from the place it asks for this Wine and openbox frame a
+        plain Win32 window of the program's styles (plain-window.exe,
+        named by TARVIK_PLAIN_WINDOW): Wine 8 frames it where it asks, Wine 10
+        a little off (at (128, 71) for (130, 60)). The program is judged by it."""
+        plain = os.environ.get("TARVIK_PLAIN_WINDOW")
+        if not plain or not os.path.isfile(plain):
+            raise StepFailed("Wine", "the Wine rows need TARVIK_PLAIN_WINDOW, the path of plain-window.exe "
+                                     "(ctest sets it)")
+        env = dict(self.env(), **self.wine_env)
+        proc = self.spawn([self.wine64, plain] + [str(n) for n in at + size], "plain-window.log", env)
+        try:
+            window = poll(lambda: proc.poll() is not None or self.x.shown_window("plain window"), 30)
+            if proc.poll() is not None or not window:
+                raise StepFailed("Wine", f"no plain Win32 window appeared within 30 s: {tail(self.log('plain-window.log'))}")
+            extents = poll(lambda: self.x.prop(window, "_NET_FRAME_EXTENTS"), 20)
+            if not extents:
+                raise StepFailed("framing", "openbox did not frame the plain Win32 window within 20 s")
+            ox, oy, _, _ = self.x.geometry(window)
+            el, _, et, _ = extents[1]
+            return ox - el - at[0], oy - et - at[1]
+        finally:
+            stop(proc)
 
     def output(self, proc):
         with open(self.log(proc.logname), "rb") as f:
@@ -396,7 +425,7 @@ class Session(desktop.Session):
     def close(self):
         self.stop_all()
         if self.setup.wine and getattr(self, "wine_env", None):
-            subprocess.run([WINESERVER, "-k"], env=dict(self.base_env(), **self.wine_env),
+            subprocess.run([self.wineserver, "-k"], env=dict(self.base_env(), **self.wine_env),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         super().close()
 
@@ -766,8 +795,12 @@ class Row:
             how = "" if (exp_x, exp_y) == (want_x, want_y) else " (moved the least to fit)"
         slack = 2 if how else 0
         if setup.wine:
-            slack = max(slack, WINE_FRAME_SLACK + int(round(WINDOWS_FRAME_TOP * (setup.scale - 1))))
-            how += f" (within {slack} px: Wine's frame mapping)"
+            # Small, and asked for the place the program asks for first: clear
+            # of the screen's edges, which openbox keeps a frame inside.
+            dx, dy = self.session.wine_frame_offset((want_x, want_y), PLAIN_WINDOW_CLIENT)
+            exp_x, exp_y = exp_x + dx, exp_y + dy
+            slack = max(slack, WINE_FRAME_SLACK)
+            how += f" (where this Wine frames a plain Win32 window asked for there, within {slack} px)"
         self.check(abs(fx - exp_x) <= slack and abs(fy - exp_y) <= slack, f"the frame is at ({exp_x},{exp_y}){how}",
                    f"it is at ({fx},{fy})")
 

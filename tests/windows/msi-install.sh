@@ -4,7 +4,9 @@
 # check, replaces it silently by a rebuild of the same version and then by
 # the next version's MSI, each leaving one entry, refuses the older one
 # back, removes the program, and checks that nothing of it is left. First it
-# checks that a prefix set to Windows 7 refuses the install.
+# checks that a prefix set to Windows 10 1803 (build 17134), the last before
+# the first the program supports, refuses the install, and then set to
+# Windows 7; the install itself goes into a prefix of build 17763 (1809).
 # Usage: msi-install.sh WINE-RUN MSI REBUILT-MSI NEXT-VERSION-MSI CHECK-COMMAND...
 #   CHECK-COMMAND is run with the installed tarvik.exe as its last argument
 #   and WINEPREFIX set; it must pass.
@@ -65,29 +67,42 @@ only_entry() {
 }
 launch_condition() { msiinfo export "$msi" LaunchCondition | tr -d '\r' | awk -F'\t' -v text="$1" '$2 == text { print $1 }'; }
 
+# The build a prefix reports, where Windows keeps it (wine-run's prefixes
+# report Windows 10's latest).
+set_build() {
+    "$wine_run" session "$prefix" sh -c '"$TARVIK_WINE" reg add "HKLM\Software\Microsoft\Windows NT\CurrentVersion" /v CurrentBuildNumber /d "$1" /f >/dev/null' sh "$1"
+    grep -q "\"CurrentBuildNumber\"=\"$1\"" "$prefix/system.reg" || { echo "msi-install: could not set build $1 in $prefix" >&2; exit 1; }
+}
+
 # Wine leaves the message of a failed launch condition out of a silent
 # install's log (Windows writes it there): the refusal is read off the exit
 # code, the log's failed LaunchConditions action and the MSI's own condition.
-old_windows_message="TARVIK needs Windows 10 (version 1607 or later) or Windows 11."
-real_prefix=$prefix prefix=$scratch/windows7
+old_windows_message="TARVIK needs Windows 10 (version 1809 or later) or Windows 11."
+refused() {
+    install "$msi"
+    if [[ $status -ne 0 && -n $(launch_condition "$old_windows_message") ]] \
+       && grep -q 'LaunchConditions. Return value 0' "$scratch/install.log" \
+       && [[ ! -e "$prefix/drive_c/Program Files/TARVIK" && $(tarvik_entries) -eq 0 ]]; then
+        ok "$1 refuses the install ($status): \"$old_windows_message\""
+    else
+        not_ok "on $1 the install ended with $status, condition \"$(launch_condition "$old_windows_message")\""
+    fi
+}
+real_prefix=$prefix prefix=$scratch/older-windows
 "$wine_run" init "$prefix"
+set_build 17134
+refused "Windows 10 1803 (build 17134)"
 "$wine_run" session "$prefix" sh -c '"$TARVIK_WINE" winecfg /v win7'
-install "$msi"
-if [[ $status -ne 0 && -n $(launch_condition "$old_windows_message") ]] \
-   && grep -q 'LaunchConditions. Return value 0' "$scratch/install.log" \
-   && [[ ! -e "$prefix/drive_c/Program Files/TARVIK" && $(tarvik_entries) -eq 0 ]]; then
-    ok "Windows 7 refuses the install ($status): \"$old_windows_message\""
-else
-    not_ok "on Windows 7 the install ended with $status, condition \"$(launch_condition "$old_windows_message")\""
-fi
+refused "Windows 7"
 prefix=$real_prefix
 
 "$wine_run" init "$prefix"
+set_build 17763
 registry_keys >"$scratch/keys-before"
 files >"$scratch/files-before"
 
 install "$msi"
-[[ $status -eq 0 ]] && ok "msiexec /i /qn installs" || not_ok "msiexec /i /qn ended with $status"
+[[ $status -eq 0 ]] && ok "msiexec /i /qn installs on Windows 10 1809 (build 17763)" || not_ok "msiexec /i /qn ended with $status on build 17763"
 
 install_dir="$prefix/drive_c/Program Files/TARVIK"
 for file in tarvik.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
