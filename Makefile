@@ -143,4 +143,4 @@ clean:
 		if [ -e $$dir ]; then rm -rf $$dir && removed="$$removed $$dir/"; fi; done; \
 	echo "tarvik: removed$${removed:- nothing: no Linux build tree was there}"
 	kept=; for dir in build-windows build-windows-bench; do if [ -e $$dir ]; then kept="$$kept $$dir/"; fi; done; \
-	[ -z "$$kept" ] || echo "tarvik: kept$$kept (minutes to make again; rm -rf to start afresh) and the cross Qt in ~/.cache/tarvik/"
+	[ -z "$$kept" ] || echo "tarvik: kept$$kept (minutes to make again; rm -rf to start afresh) and the cross Qt in $${XDG_CACHE_HOME:-$$HOME/.cache}/tarvik/"
