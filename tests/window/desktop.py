@@ -190,20 +190,13 @@ class Session:
         self.x = XClient(self.display)
 
     def start_openbox(self):
-        proc = self.spawn(["openbox", "--sm-disable"], "openbox.log", self.env())
-        # openbox names itself on the root before it manages anything: only a
-        # window it has framed says it is ready.
-        if not poll(self.x.wm_named, WM_NAMED_SECONDS):
-            raise StepFailed("window manager", f"openbox did not take the screen within {WM_NAMED_SECONDS} s: "
-                                               f"{tail(self.log('openbox.log'))}")
-        if not self.x.probe_framed(WM_FRAMES_SECONDS, lambda: proc.poll() is None):
-            raise StepFailed("window manager", f"openbox took the screen but framed no window within "
-                                               f"{WM_FRAMES_SECONDS} s: {tail(self.log('openbox.log'))}")
+        self.start_window_manager("openbox", ["openbox", "--sm-disable"])
 
     def start_window_manager(self, name, argv):
-        """Another desktop's window manager, after the session bus (kwin and
-        mutter read their settings over it), ready by the rule openbox is:
-        named on the root, then a probe window framed."""
+        """A window manager, ready once it has named itself on the root and
+        then managed a probe window: it names itself before it manages
+        anything. kwin and mutter read their settings over the session bus,
+        so they start after it."""
         proc = self.spawn(argv, f"{name}.log", self.env())
         if not poll(self.x.wm_named, WM_NAMED_SECONDS):
             raise StepFailed("window manager", f"{name} did not take the screen within {WM_NAMED_SECONDS} s: "
