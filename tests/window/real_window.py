@@ -551,7 +551,15 @@ class Row:
 
     def at_hinted_size(self, window):
         hints = window.get_wm_normal_hints()
-        return hints and (hints.min_width, hints.min_height) == (self.cw, self.ch)
+        return hints and self.hinted_as(hints, (self.cw, self.ch))
+
+    def hinted_as(self, hints, size):
+        """The size hints' fixed size is the window's. At a fractional scale
+        Qt rounds a size of half a device pixel up in the hints and down in
+        the window's geometry (831 x 459 at 1.5: hints 1247 x 689, window
+        1246 x 688), so they may differ by that pixel."""
+        slack = 0 if float(self.setup.scale).is_integer() else FIT_SLACK
+        return all(abs(h - s) <= slack for h, s in zip((hints.min_width, hints.min_height), size))
 
     def platform_hint(self):
         if self.setup.server == "xwayland":
@@ -830,7 +838,8 @@ class Row:
 
         hints = w.get_wm_normal_hints()
         size = (self.cw, self.ch)
-        fixed = hints and (hints.min_width, hints.min_height) == size and (hints.max_width, hints.max_height) == size
+        fixed = hints and (hints.min_width, hints.min_height) == (hints.max_width, hints.max_height) \
+            and self.hinted_as(hints, size)
         self.check(fixed, f"WM_NORMAL_HINTS fix the size at {self.cw}x{self.ch}",
                    f"min {hints.min_width}x{hints.min_height}, max {hints.max_width}x{hints.max_height}"
                    if hints else "no hints")
