@@ -19,6 +19,7 @@ void TDrillState::StartTask(int number)
     FSelectedTag = 0;
     FDoneCount = 0;
     FErrorCount = 0;
+    FMatched.fill(false);
     for (const TExercisePair& pair : TaskSet(number).Pairs) {
         FExpression[Index(pair.Tag)] = {pair.ExpressionText, TCardColour::ExpressionColour};
         FAnswer[Index(pair.Tag)] = {pair.AnswerText, TCardColour::AnswerColour};
@@ -36,6 +37,7 @@ TAnswerOutcome TDrillState::TryAnswer(int tag)
     if (Matched(tag))
         return TAnswerOutcome::OutOfPlay;
     if (tag == FSelectedTag) {
+        FMatched[Index(tag)] = true;
         FExpression[Index(tag)] = {{}, TCardColour::AnswerColour};
         FAnswer[Index(tag)] = {{}, TCardColour::ExpressionColour};
         FDoneCount = SaturatingIncrement(FDoneCount);

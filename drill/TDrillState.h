@@ -51,7 +51,7 @@ public:
     bool HelpVisible() const { return FHelpVisible; }
 
     // A matched pair is out of play until its task is started again.
-    bool Matched(int tag) const { return Expression(tag).Colour == TCardColour::AnswerColour; }
+    bool Matched(int tag) const { return FMatched[Index(tag)]; }
 
 private:
     static std::size_t Index(int tag);
@@ -62,5 +62,6 @@ private:
     std::int32_t FErrorCount = 0;
     std::array<TCardState, PairCount> FExpression{};
     std::array<TCardState, PairCount> FAnswer{};
+    std::array<bool, PairCount> FMatched{};
     bool FHelpVisible = false;
 };
