@@ -1,7 +1,7 @@
 # The .deb: the documents Debian asks of every package (the copyright, the
 # changelog, the manual page), then CPack's settings.
 
-set(TARVIK_MAINTAINER "ТАРВИК developers <developers@tarvik.org>"
+set(TARVIK_MAINTAINER "${TARVIK_VENDOR} <developers@tarvik.org>"
     CACHE STRING "The .deb's maintainer and the changelog's signer, as \"Name <address>\"")
 
 # Made for the release it is built on, whose libraries it depends on, and
@@ -41,7 +41,7 @@ endforeach()
 list(JOIN run_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvik)
-set(CPACK_PACKAGE_VENDOR "The TARVIK developers")
+set(CPACK_PACKAGE_VENDOR ${TARVIK_VENDOR})
 set(CPACK_PACKAGE_CONTACT ${TARVIK_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "drill in multiplying decimal fractions for school pupils")
 set(CPACK_PACKAGE_DESCRIPTION "Pupils click a multiplication of decimal fractions and then the card

@@ -4,7 +4,6 @@
 
 set(TARVIK_PRODUCT_NAME "ТАРВИК")
 set(TARVIK_DESCRIPTION "ТАРВИК (Умножение десятичных дробей)")
-set(TARVIK_VENDOR "The TARVIK developers")
 set(TARVIK_VERSION_QUAD ${PROJECT_VERSION}.0)
 string(REPLACE "." "," TARVIK_VERSION_COMMAS ${TARVIK_VERSION_QUAD})
 
