@@ -9,7 +9,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 svg="$here/owl.svg"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-outputs=("$here/owl.gif" "$here"/icons/{48,64,128}/app-icon.png "$here/tarvik.ico")
+# The owl for screens scaled by 125 %, 150 % and 200 %, with its soft edges:
+# the laid-out size times each scale, rounded as Qt rounds a size.
+scaled=(1.25:84x98 1.5:101x117 2:134x156)
+outputs=("$here/owl.gif")
+for variant in "${scaled[@]}"; do outputs+=("$here/owl@${variant%%:*}x.png"); done
+outputs+=("$here"/icons/{48,64,128}/app-icon.png "$here/tarvik.ico")
 before=$(cat "${outputs[@]}" 2>/dev/null | sha256sum)
 
 # GIF has only on/off transparency, so cut alpha at 50% before quantising;
@@ -21,9 +26,7 @@ convert "$tmp/owl.png" \
   -dither None -colors 31 \
   -strip "GIF:$here/owl.gif"
 
-# The owl for screens scaled by 125 %, 150 % and 200 %, with its soft edges:
-# the laid-out size times each scale, rounded as Qt rounds a size.
-for variant in 1.25:84x98 1.5:101x117 2:134x156; do
+for variant in "${scaled[@]}"; do
   scale=${variant%%:*} size=${variant#*:}
   rsvg-convert -w "${size%x*}" -h "${size#*x}" "$svg" -o "$tmp/owl-$scale.png"
   convert "$tmp/owl-$scale.png" -strip -define png:exclude-chunks=date,time "PNG32:$here/owl@${scale}x.png"
