@@ -37,7 +37,7 @@ help:
 	echo "make uninstall    remove what cmake --install $(BUILD) wrote, by its manifest"
 	echo "make windows      the Windows edition: build-windows/tarvik-*-win64.zip and .msi"
 	echo "make test-windows the Windows edition's tests under Wine"
-	echo "make bench        start-up, click and drill figures (build-bench/, build-windows-bench/)"
+	echo "make bench        start-up, click and drill figures (build-bench/); BENCH_WINDOWS=1 adds the Windows edition's (build-windows-bench/)"
 	echo "make soak         the random-input run at length"
 	echo "make memcheck     valgrind memcheck of a start, clicks and exit"
 	echo "make clean        remove the Linux build trees; keep the Windows ones and the cached cross Qt"
@@ -102,12 +102,15 @@ release:
 	scripts/release
 
 # Start-up, click and drill figures, printed; built apart with optimisation.
+# With BENCH_WINDOWS=1 the Windows edition's start-up under Wine too, for
+# which it is cross-built first.
+BENCH_WINDOWS ?=
 bench:
 	scripts/install-packages build run test bench
 	$(MAKE) BUILD=build-bench CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=ON" build-bench/CMakeCache.txt
 	$(CMAKE_BUILD) build-bench
-	$(MAKE) windows-bench
-	bench/run build-bench build-windows-bench
+	$(if $(BENCH_WINDOWS),$(MAKE) windows-bench)
+	bench/run build-bench $(if $(BENCH_WINDOWS),build-windows-bench)
 
 # The cross Qt and the host Qt whose tools it was built with, for the windows
 # preset: scripts/build-windows-qt builds them once and prints the host's
