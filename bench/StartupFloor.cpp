@@ -4,7 +4,7 @@
 // window icon and none of the program's own start-up. startup_bench starts it
 // beside the program.
 
-#include "TControlSpec.h"
+#include "TFontRole.h"
 
 #include <QApplication>
 #include <QGroupBox>

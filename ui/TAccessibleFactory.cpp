@@ -2,6 +2,7 @@
 
 #include "TColourBox.h"
 #include "TCounter.h"
+#include "TLabelText.h"
 #include "TSpokenWords.h"
 
 #include <QAccessibleWidget>
@@ -17,7 +18,7 @@ namespace {
 bool IsCard(const QWidget* control)
 {
     const auto* box = qobject_cast<const TColourBox*>(control);
-    return box && box->Tag() != 0;
+    return box && box->Kind() == TBoxKind::Card;
 }
 
 // Whether a screen reader finds the control at all: a card's text label is
@@ -30,13 +31,6 @@ bool InTree(const QWidget* control)
         return false;
     const auto* label = qobject_cast<const QLabel*>(control);
     return !(label && label->buddy());
-}
-
-// Whether a card still shows an exercise: a solved one is emptied.
-bool InPlay(const QWidget* card)
-{
-    const auto* text = card->findChild<const QLabel*>();
-    return text && !text->text().isEmpty();
 }
 
 // Whether another control, stacked later, lies over the whole of this one.
@@ -141,7 +135,7 @@ public:
     }
 
 private:
-    bool Pressable() const { return OnScreen(widget()) && InPlay(widget()); }
+    bool Pressable() const { return OnScreen(widget()) && static_cast<const TColourBox*>(widget())->InPlay(); }
 };
 
 // A board's caption, the task's heading, as a line of its own where it is
@@ -320,10 +314,8 @@ private:
     QPoint Layout(QTextLayout& layout) const
     {
         const QLabel* label = Label();
-        // As the label draws it: a carriage return is a blank, a line feed breaks the line.
-        QString text = label->text();
-        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QChar::LineSeparator);
-        layout.setText(text);
+        // As the label draws it, a line feed breaking the line.
+        layout.setText(AsDrawn(label->text()).replace(QLatin1Char('\n'), QChar::LineSeparator));
         layout.setFont(label->font());
         QTextOption option(label->alignment());
         option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
@@ -406,11 +398,12 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new TContainerAccessible(widget, QAccessible::Window);
     if (className == QLatin1String("TColourBox")) {
         auto* box = static_cast<TColourBox*>(widget);
-        if (box->Tag() != 0)
-            return new TCardAccessible(box);
-        if (!box->title().isEmpty())
-            return new TBoardAccessible(box);
-        return new TBoxAccessible(box);
+        switch (box->Kind()) {
+        case TBoxKind::Card: return new TCardAccessible(box);
+        case TBoxKind::Board: return new TBoardAccessible(box);
+        case TBoxKind::Plain:
+        case TBoxKind::Blank: return new TBoxAccessible(box);
+        }
     }
     if (className == QLatin1String("TCounter"))
         return new TCounterAccessible(static_cast<TCounter*>(widget));

@@ -9,6 +9,12 @@ const QString NotificationName = QStringLiteral("Announcement");
 
 } // namespace
 
+void TAnnouncer::FollowScreenReadersStartedLater()
+{
+    if (JoinsTheBusAtStart && qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+}
+
 TNotification::TNotification(QWidget* window, const QString& name)
     : QWidget(window)
 {

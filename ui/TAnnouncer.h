@@ -24,11 +24,32 @@ public:
 // from 6.8 on sends it as an announcement; before that, a notification that
 // takes up no room and paints nothing is shown with the new words, which a
 // screen reader presents at once; on Windows, a UI Automation notification.
+//
+// What Qt before 6.8 lacks for screen readers on Linux is made up for here
+// alone: the notifications, and the program's staying on the accessibility
+// bus for a screen reader started after it.
 class TAnnouncer : public QObject {
     Q_OBJECT
 
 public:
     explicit TAnnouncer(QWidget* window);
+
+    // Whether the program joins the accessibility bus at start whatever the
+    // bus says of screen readers (FollowScreenReadersStartedLater).
+    static constexpr bool JoinsTheBusAtStart =
+#if !defined(Q_OS_WIN) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        true;
+#else
+        false;
+#endif
+    // Qt before 6.8 asks the accessibility bus once, at start, whether a
+    // screen reader runs, and never again: a program started before the screen
+    // reader would stay unknown to it for good. So, before Qt starts, the
+    // program is set to join that bus whenever the bus is there (as GTK
+    // programs do), unless the user has said otherwise; a screen reader
+    // started later finds it. Qt 6.8 follows the bus's IsEnabled and
+    // ScreenReaderEnabled by itself, and stays off it until they turn on.
+    static void FollowScreenReadersStartedLater();
 
     // Nothing is made or sent while no screen reader listens.
     void Announce(const QString& message);

@@ -8,10 +8,13 @@ constexpr int CaptionLeft = 8;
 
 } // namespace
 
-TColourBox::TColourBox(QWidget* parent, int tag, const QString& caption)
+TColourBox::TColourBox(QWidget* parent, TBoxKind kind, int tag, const QString& caption)
     : QGroupBox(caption, parent)
+    , FKind(kind)
     , FTag(tag)
+    , FInPlay(kind == TBoxKind::Card)
 {
+    Q_ASSERT((kind == TBoxKind::Card) == (tag != 0));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QFont>
+#include "TFontRole.h"
+
 #include <QRect>
 
 enum class TControlKind {
-    TaskPanel, // a task's board with its heading, built from the exercise tables; the n-th one holds task n
+    TaskPanel, // a task's board with its heading, built from the exercise tables of its task
     Box,       // a captionless group box in the window's colour
     Label,     // plain text sized to its caption
     WrapLabel, // plain text in the lines its box wraps it into as laid out, kept at every scale
@@ -12,17 +13,6 @@ enum class TControlKind {
     Button,
     Picture,   // Text holds the resource path
 };
-
-enum class TFontRole {
-    Normal,    // Arial 19 px
-    HelpTitle, // Arial 19 px italic, maroon
-    Heading,   // Times New Roman 19 px italic
-    Form,      // MS Sans Serif 11 px, the window's own
-};
-
-// The face of a font role, at a scale of its laid-out height; where the face
-// is missing, the Liberation face of its metrics stands in.
-QFont FontFor(TFontRole role, qreal scale = 1);
 
 // One control of the window's fixed layout. Geometry is relative to the parent;
 // a zero size means "sized to the content".
@@ -33,6 +23,7 @@ struct TControlSpec {
     QRect Geometry;
     const char* Text = "";
     TFontRole Font = TFontRole::Normal;
+    int Task = 0; // the task a task panel holds
 };
 
 constexpr int TaskPanelWidth = 832;
@@ -41,7 +32,7 @@ constexpr int OverlayWidth = 516;
 
 // In creation order, which is also the stacking and keyboard order.
 inline constexpr TControlSpec WindowControls[] = {
-    {TControlKind::TaskPanel, "GB1", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading},
+    {TControlKind::TaskPanel, "GB1", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 1},
     {TControlKind::Box, "GroupBox27", "", {846, 38, 185, 530}},
     {TControlKind::Box, "GroupBox28", "GroupBox27", {8, 14, 169, 100}},
     {TControlKind::Label, "Label13", "GroupBox28", {8, 8, 0, 0}, "справка"},
@@ -57,8 +48,8 @@ inline constexpr TControlSpec WindowControls[] = {
     {TControlKind::Button, "BitBtn4", "GroupBox27", {8, 352, 169, 30}, "задание 2"},
     {TControlKind::Button, "BitBtn5", "GroupBox27", {8, 384, 169, 30}, "задание 3"},
     {TControlKind::Button, "BitBtn6", "GroupBox27", {8, 488, 169, 30}, "выход"},
-    {TControlKind::TaskPanel, "GB2", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading},
-    {TControlKind::TaskPanel, "GB3", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading},
+    {TControlKind::TaskPanel, "GB2", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 2},
+    {TControlKind::TaskPanel, "GB3", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 3},
     {TControlKind::Box, "GroupBox29", "", {16, 154, OverlayWidth, 304}},
     {TControlKind::Label, "Label14", "GroupBox29", {8, 8, 0, 0}, "справка", TFontRole::HelpTitle},
     {TControlKind::WrapLabel, "Label15", "GroupBox29", {16, 56, 468, 110},

@@ -8,6 +8,11 @@
 // TARVIK_ICON_SIZES), which the window's icon holds too.
 inline constexpr int WindowIconSizes[] = {TARVIK_ICON_SIZES};
 
+// The scales a picture also comes drawn for, beside its laid-out file: the
+// file's name with @<scale>x, a PNG rendered from the drawing
+// (resources/make-owl.sh), so that it is crisp where a desktop scales by these.
+inline constexpr qreal PictureScales[] = {1.25, 1.5, 2};
+
 // The picture in a file, read by the format its name ends in (".png", ".gif"),
 // or a null image where it cannot be read. Qt's own readers, handed a file,
 // first load every image plugin installed and ask each whether it reads the
@@ -15,6 +20,12 @@ inline constexpr int WindowIconSizes[] = {TARVIK_ICON_SIZES};
 // PNG reader: time and memory at start-up, before the window is on the
 // screen. Named, only the reader of that format is asked.
 QImage ReadPicture(const QString& path);
+
+// A picture of the laid-out size in every one of PictureScales; Qt picks the
+// one for the device pixels asked for, and smooths any other scale from the
+// next larger. Where the laid-out file cannot be read, none, and one line on
+// stderr says so: the drill works without it.
+QIcon PictureAtEveryScale(const QString& path);
 
 // The owl for the window's title bar and the desktop's task switcher, in
 // each of WindowIconSizes.

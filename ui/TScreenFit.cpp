@@ -1,7 +1,19 @@
 #include "TScreenFit.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The frame is not known before the window is first shown: a title bar and
+// borders as the common window managers draw them. Once the window is framed,
+// its place is reckoned again by the real frame.
+constexpr QMargins AssumedFrame{4, 30, 4, 4};
+
+} // namespace
 
 TScreenFit TScreenFit::For(const QRect& area, const QSize& client, const QMargins& frame, QPoint preferred)
 {
@@ -15,6 +27,40 @@ TScreenFit TScreenFit::For(const QRect& area, const QSize& client, const QMargin
     const qreal across = qreal(area.width() - frame.left() - frame.right()) / client.width();
     const qreal down = qreal(area.height() - frame.top() - frame.bottom()) / client.height();
     return {area.topLeft(), std::clamp(std::min(across, down), qreal(0.01), qreal(1))};
+}
+
+// The screen that holds the window's place at the scale asked for, or else the main one.
+TScreenFit TScreenFit::BeforeFramed(const QSize& client, qreal asked)
+{
+    const QScreen* screen = QGuiApplication::screenAt(WindowPosition * asked);
+    return Framed(screen ? screen : QGuiApplication::primaryScreen(), client, asked, AssumedFrame);
+}
+
+// The window is laid out at the scale asked for first, and fitted as that.
+TScreenFit TScreenFit::Framed(const QScreen* screen, const QSize& client, qreal asked, const QMargins& frame)
+{
+    const QPoint preferred = WindowPosition * asked;
+    TScreenFit fit{preferred, 1};
+    if (screen)
+        fit = For(screen->availableGeometry(), client * asked, frame, preferred);
+    fit.Scale *= asked;
+    return fit;
+}
+
+QMargins TScreenFit::FrameMargins(const QRect& frame, const QRect& client)
+{
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+qreal TScreenFit::TakeOverShrinkingScale()
+{
+    bool number = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&number);
+    if (!number || factor <= 0 || factor >= 1)
+        return 1;
+    qunsetenv("QT_SCALE_FACTOR");
+    return factor;
 }
 
 int TScreenFit::Scaled(int length) const

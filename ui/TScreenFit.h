@@ -5,17 +5,38 @@
 #include <QRect>
 #include <QSize>
 
+class QScreen;
+
 // Where the window's frame opens on its screen, and the scale at which the
 // window is laid out so that it lies whole in the screen's available area.
 struct TScreenFit {
     QPoint FramePosition;
     qreal Scale = 1;
 
+    // Where the window's frame opens on a screen with room for it, at scale 1.
+    static constexpr QPoint WindowPosition{130, 60};
+
     // Where the framed window fits in the area at the preferred place, it opens
     // there; where it fits elsewhere, it moves the least that makes it fit;
     // where it is larger than the area, it opens at the area's top-left, laid
     // out smaller by one factor for every length, so that it fits.
     static TScreenFit For(const QRect& area, const QSize& client, const QMargins& frame, QPoint preferred);
+
+    // The window's fit before it is first shown: on the screen that holds its
+    // place, in the frame the common window managers draw. asked: how much
+    // smaller than laid out the desktop asks it to be (TakeOverShrinkingScale).
+    static TScreenFit BeforeFramed(const QSize& client, qreal asked);
+    // Its fit once the window manager has framed it, by the real frame.
+    static TScreenFit Framed(const QScreen* screen, const QSize& client, qreal asked, const QMargins& frame);
+    // The frame around the client area, from the two rectangles Qt reports.
+    static QMargins FrameMargins(const QRect& frame, const QRect& client);
+
+    // Qt's widgets cannot be drawn below a scale factor of 1 (a control's
+    // content lands at its unscaled place, leaving the rest unpainted), so a
+    // smaller QT_SCALE_FACTOR is taken out of the environment before Qt starts
+    // and returned, for the window to lay itself out that much smaller
+    // instead; 1 where none such is set.
+    static qreal TakeOverShrinkingScale();
 
     // A length of the layout at this scale, and a rectangle whose edges are
     // scaled alike, so that neighbours keep their gaps.

@@ -6,38 +6,27 @@
 #include "TColourBox.h"
 #include "TControlSpec.h"
 #include "TCounter.h"
+#include "TLabelText.h"
 #include "TPictures.h"
 #include "TSpokenWords.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHash>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMoveEvent>
-#include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
-#include <QTextLayout>
-#include <QtMath>
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-constexpr QPoint WindowPosition{130, 60};
 constexpr QSize ClientSize{1037, 573};
-// The frame is not known before the window is first shown: a title bar and
-// borders as the common window managers draw them. Once the window is framed,
-// its place is reckoned again by the real frame.
-constexpr QMargins AssumedFrame{4, 30, 4, 4};
 
 constexpr int CellLeft = 8;
 constexpr int CellTop = 24;
@@ -51,49 +40,6 @@ constexpr int ExpressionTextWidth = 161;
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The scales a picture also comes drawn for, beside its laid-out file: the
-// file's name with @<scale>x, a PNG rendered from the drawing
-// (resources/make-owl.sh), so that it is crisp where a desktop scales by these.
-constexpr qreal PictureScales[] = {1.25, 1.5, 2};
-
-// A picture of the laid-out size in every drawn scale, or none where the
-// laid-out file cannot be read; Qt picks the one for the device pixels asked
-// for, and smooths any other scale from the next larger.
-QIcon PictureAtEveryScale(const QString& path)
-{
-    const QImage laidOut = ReadPicture(path);
-    if (laidOut.isNull())
-        return {};
-    QIcon picture(QPixmap::fromImage(laidOut));
-    const QString stem = path.left(path.lastIndexOf(QLatin1Char('.')));
-    for (const qreal scale : PictureScales)
-        picture.addPixmap(QPixmap::fromImage(ReadPicture(QStringLiteral("%1@%2x.png").arg(stem).arg(scale))));
-    return picture;
-}
-
-// The text in the lines a box of this width wraps it into at this font, a
-// new line where the box wrapped it: shown in these lines at any scale, it
-// reads as laid out, where scaled fonts and boxes round apart and would wrap
-// it elsewhere.
-QString WrappedAt(const QString& text, const QFont& font, int width)
-{
-    QStringList lines;
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        // QLabel draws a \r as a blank; a text layout would not.
-        QTextLayout layout(QString(paragraph).replace(QLatin1Char('\r'), QLatin1Char(' ')), font);
-        QTextOption wrapping;
-        wrapping.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(wrapping);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.append(paragraph.mid(line.textStart(), line.textLength()));
-        }
-        layout.endLayout();
-    }
-    return lines.join(QLatin1Char('\n'));
 }
 
 QRect CellGeometry(TBoardCell cell)
@@ -116,46 +62,19 @@ void ShowPanel(QWidget* panel, int width)
     }
 }
 
-// An empty label keeps the width of one blank, as a text of its own; a
-// fraction of a pixel the text reaches into is the label's too.
-void SizeToText(QLabel* label)
-{
-    const QString text = label->text();
-    const QFontMetricsF metrics(label->font());
-    label->resize(qCeil(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text)), label->height());
-}
-
 // The card a box or its text label belongs to.
 TColourBox* CardBox(QWidget* control)
 {
     auto* box = qobject_cast<TColourBox*>(control);
     if (!box)
         box = qobject_cast<TColourBox*>(control->parentWidget());
-    Q_ASSERT(box && box->Tag() != 0);
+    Q_ASSERT(box && box->Kind() == TBoxKind::Card);
     return box;
 }
 
 int CardTag(QWidget* control)
 {
     return CardBox(control)->Tag();
-}
-
-// The screen that holds the window's place at the scale asked for, or else the main one.
-const QScreen* ScreenAtPlace(qreal asked)
-{
-    const QScreen* screen = QGuiApplication::screenAt(WindowPosition * asked);
-    return screen ? screen : QGuiApplication::primaryScreen();
-}
-
-// The fit on the screen of the window laid out at the scale asked for, in this frame.
-TScreenFit FitOnScreen(const QScreen* screen, qreal asked, const QMargins& frame)
-{
-    const QPoint preferred = WindowPosition * asked;
-    TScreenFit fit{preferred, 1};
-    if (screen)
-        fit = TScreenFit::For(screen->availableGeometry(), ClientSize * asked, frame, preferred);
-    fit.Scale *= asked;
-    return fit;
 }
 
 } // namespace
@@ -167,7 +86,7 @@ TForm1::TForm1(qreal scale)
                           | Qt::MSWindowsFixedSizeDialogHint)
     , FScheme(QApplication::palette(this))
     , FAskedScale(scale)
-    , FFit(FitOnScreen(ScreenAtPlace(scale), scale, AssumedFrame))
+    , FFit(TScreenFit::BeforeFramed(ClientSize, scale))
     , FExpressionClicks(new TClickFilter(this))
     , FAnswerClicks(new TClickFilter(this))
 {
@@ -237,7 +156,7 @@ void TForm1::ApplyScheme()
     setPalette(colours);
     // The task panels, their blank cells, the help and the counters wear the window's colour; a card its own.
     for (TColourBox* box : findChildren<TColourBox*>()) {
-        if (box->Tag() == 0)
+        if (box->Kind() != TBoxKind::Card)
             box->SetColour(FScheme.Window());
     }
     for (TCounter* counter : findChildren<TCounter*>())
@@ -257,14 +176,11 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
     const QString text = QString::fromUtf8(spec.Text);
     QWidget* control = nullptr;
     switch (spec.Kind) {
-    case TControlKind::TaskPanel: {
-        const auto built = static_cast<int>(std::count_if(FBoards.begin(), FBoards.end(),
-                                                          [](const TBoardControls& board) { return board.Panel; }));
-        control = BuildTaskPanel(built + 1, parent);
+    case TControlKind::TaskPanel:
+        control = BuildTaskPanel(spec.Task, parent);
         break;
-    }
     case TControlKind::Box:
-        control = new TColourBox(parent);
+        control = new TColourBox(parent, TBoxKind::Plain);
         break;
     case TControlKind::Label:
     case TControlKind::WrapLabel: {
@@ -293,12 +209,8 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
         laidOut.Sizing = TSizing::AtLeastContent;
     else if (spec.Geometry.size().isNull())
         laidOut.Sizing = TSizing::ToContent;
-    if (spec.Kind == TControlKind::Picture) {
+    if (spec.Kind == TControlKind::Picture)
         laidOut.Picture = PictureAtEveryScale(text);
-        if (laidOut.Picture.isNull())
-            std::fprintf(stderr, "tarvik: the owl picture could not be read (Qt's GIF image plugin is missing); "
-                                 "the drill works without it\n");
-    }
     FLayout.push_back(laidOut);
     return control;
 }
@@ -350,7 +262,7 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
     const TExerciseSet& exercises = TaskSet(task);
     const TBoardNames& names = BoardNames[static_cast<std::size_t>(task - 1)];
     TBoardControls& board = FBoards[static_cast<std::size_t>(task - 1)];
-    board.Panel = new TColourBox(parent, 0, Text(exercises.Heading));
+    board.Panel = new TColourBox(parent, TBoxKind::Board, 0, Text(exercises.Heading));
     board.Panel->setAccessibleName(SpokenWords::Board(task));
     std::size_t blank = 0;
     for (int row = 0; row < BoardSize; ++row) {
@@ -367,7 +279,7 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
                 box = board.Answer[index].Box;
             } else {
                 Q_ASSERT(BlankCells[blank] == cell);
-                box = new TColourBox(board.Panel);
+                box = new TColourBox(board.Panel, TBoxKind::Blank);
                 box->setObjectName(QStringLiteral("GroupBox%1").arg(names.Blank[blank++]));
                 FLayout.push_back({.Control = box, .Geometry = CellGeometry(cell)});
                 box->setAccessibleName(SpokenWords::Blank());
@@ -381,7 +293,7 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
 {
     const bool expression = role == TCardRole::Expression;
     TCardControls card;
-    card.Box = new TColourBox(panel, pair.Tag);
+    card.Box = new TColourBox(panel, TBoxKind::Card, pair.Tag);
     card.Box->setObjectName(QStringLiteral("GroupBox%1").arg(name.Box));
     FLayout.push_back({.Control = card.Box, .Geometry = CellGeometry(expression ? pair.ExpressionCell : pair.AnswerCell)});
     card.Box->setCursor(Qt::PointingHandCursor);
@@ -407,9 +319,9 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     connect(card.Box, &TColourBox::Pressed, clicks, &TClickFilter::Press);
     // Every board starts out showing its task as a fresh start would.
     if (expression)
-        ShowCard(card, {pair.ExpressionText, TCardColour::ExpressionColour}, false);
+        ShowCard(card, {pair.ExpressionText, TCardColour::ExpressionColour}, true, false);
     else
-        ShowCard(card, {pair.AnswerText, TCardColour::AnswerColour}, true);
+        ShowCard(card, {pair.AnswerText, TCardColour::AnswerColour}, true, true);
     return card;
 }
 
@@ -431,10 +343,8 @@ void TForm1::moveEvent(QMoveEvent* event)
     if (FPlacedByItsFrame || frame.size() == size() || !screen())
         return;
     FPlacedByItsFrame = true;
-    const QRect client = geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                           frame.bottom() - client.bottom());
-    const TScreenFit fit = FitOnScreen(screen(), FAskedScale, margins);
+    const TScreenFit fit
+        = TScreenFit::Framed(screen(), ClientSize, FAskedScale, TScreenFit::FrameMargins(frame, geometry()));
     if (fit.Scale != FFit.Scale)
         Refit(fit);
     if (fit.FramePosition != pos())
@@ -594,8 +504,9 @@ void TForm1::ShowTaskPanels()
     }
 }
 
-void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool sizeToText)
+void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool inPlay, bool sizeToText)
 {
+    card.Box->SetInPlay(inPlay);
     const QString text = Text(state.Text);
     if (card.Label->text() != text) {
         card.Label->setText(text);
@@ -613,8 +524,8 @@ void TForm1::ShowBoard()
     const TBoardControls& board = FBoards[static_cast<std::size_t>(FState.ActiveTask() - 1)];
     for (int tag = 1; tag <= PairCount; ++tag) {
         const auto index = static_cast<std::size_t>(tag - 1);
-        ShowCard(board.Expression[index], FState.Expression(tag), false);
-        ShowCard(board.Answer[index], FState.Answer(tag), true);
+        ShowCard(board.Expression[index], FState.Expression(tag), !FState.Matched(tag), false);
+        ShowCard(board.Answer[index], FState.Answer(tag), !FState.Matched(tag), true);
     }
 }
 

@@ -97,7 +97,7 @@ private:
     bool MoveFocusOnBoard(int key);
     void FollowClickWithFocus(QWidget* sender);
     void TaskStart(int task);
-    void ShowCard(const TCardControls& card, const TCardState& state, bool sizeToText);
+    void ShowCard(const TCardControls& card, const TCardState& state, bool inPlay, bool sizeToText);
     void ShowTaskPanels();
     void ShowBoard();
     void ShowCounters();

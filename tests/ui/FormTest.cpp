@@ -981,7 +981,7 @@ void FormTest::aBoardAndItsCaptionGoInEitherOrderUnderAScreenReader()
     // A board of its own, whose end the screen reader hears of before Qt's
     // cache does: it listens before the board has an interface, which its
     // caption's first setting makes.
-    std::unique_ptr<TColourBox> board(new TColourBox(FForm.get()));
+    std::unique_ptr<TColourBox> board(new TColourBox(FForm.get(), TBoxKind::Board));
     connect(board.get(), &QObject::destroyed, board.get(), [&] {
         heardOfItsEnd = true;
         QAccessibleInterface* caption = QAccessible::accessibleInterface(captionId);

@@ -10,7 +10,7 @@
 namespace {
 
 const QSize Client(1037, 573);
-const QPoint Preferred(130, 60);
+const QPoint Preferred = TScreenFit::WindowPosition;
 const QMargins Openbox(1, 21, 1, 5);
 const QMargins Gnome(1, 37, 1, 1);
 
@@ -80,10 +80,7 @@ void ScreenFitTest::theWindowLiesWholeOnItsScreen()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QRect area = form->screen()->availableGeometry();
     const TScreenFit& fit = form->Fit();
-    const QRect frame = form->frameGeometry();
-    const QRect client = form->geometry();
-    const QMargins real(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                        frame.bottom() - client.bottom());
+    const QMargins real = TScreenFit::FrameMargins(form->frameGeometry(), form->geometry());
     QCOMPARE(fit.Scale, TScreenFit::For(area, Client, real, Preferred).Scale);
     QVERIFY2(area.contains(form->frameGeometry()), qPrintable(QStringLiteral("on a screen of %1x%2 at scale %3")
                                                                  .arg(area.width()).arg(area.height()).arg(fit.Scale)));

@@ -1,4 +1,4 @@
-#include "TControlSpec.h"
+#include "TFontRole.h"
 
 #include <QStringList>
 
