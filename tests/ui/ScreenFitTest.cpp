@@ -80,7 +80,11 @@ void ScreenFitTest::theWindowLiesWholeOnItsScreen()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QRect area = form->screen()->availableGeometry();
     const TScreenFit& fit = form->Fit();
-    const QMargins real = TScreenFit::FrameMargins(form->frameGeometry(), form->geometry());
+    // Reckoned here as well as by the window, so that a wrong reckoning there shows.
+    const QRect frame = form->frameGeometry();
+    const QRect client = form->geometry();
+    const QMargins real(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
     QCOMPARE(fit.Scale, TScreenFit::For(area, Client, real, Preferred).Scale);
     QVERIFY2(area.contains(form->frameGeometry()), qPrintable(QStringLiteral("on a screen of %1x%2 at scale %3")
                                                                  .arg(area.width()).arg(area.height()).arg(fit.Scale)));
