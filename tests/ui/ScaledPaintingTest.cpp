@@ -105,6 +105,8 @@ void ScaledPaintingTest::init()
     FForm = std::make_unique<TForm1>(asked);
     FForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    // At least as much smaller as asked; smaller still where the screen leaves less room.
+    QVERIFY2(FForm->Fit().Scale <= asked, qPrintable(QStringLiteral("laid out at %1").arg(FForm->Fit().Scale)));
     // One shown help overlay and one red card put every kind of box on the screen.
     FForm->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     QWidget* answer = FForm->findChild<QWidget*>(QStringLiteral("GroupBox24"));
