@@ -262,6 +262,7 @@ void FormTest::everyBoardHasItsOwnUniquelyNamedCards()
         names.insert(control->objectName());
     }
     for (const char* panel : {"GB1", "GB2", "GB3"}) {
+        QCOMPARE(Find<TColourBox>(QLatin1String(panel))->Kind(), TBoxKind::Board);
         const QList<TColourBox*> boxes = Find(QLatin1String(panel))->findChildren<TColourBox*>(Qt::FindDirectChildrenOnly);
         QCOMPARE(boxes.size(), 25);
         int blanks = 0;
@@ -271,11 +272,13 @@ void FormTest::everyBoardHasItsOwnUniquelyNamedCards()
             const auto labels = box->findChildren<QLabel*>();
             if (box->Tag() == 0) {
                 ++blanks;
+                QCOMPARE(box->Kind(), TBoxKind::Blank);
                 QVERIFY(labels.isEmpty());
                 QCOMPARE(box->Colour(), QColor(Qt::white));
                 QCOMPARE(box->cursor().shape(), Qt::ArrowCursor);
             } else {
                 tags.insert(box->Tag() * 10 + (box->Colour() == Expression() ? 1 : 2));
+                QCOMPARE(box->Kind(), TBoxKind::Card);
                 QCOMPARE(labels.size(), 1);
                 QCOMPARE(box->cursor().shape(), Qt::PointingHandCursor);
                 QVERIFY(!labels.front()->testAttribute(Qt::WA_SetCursor));
