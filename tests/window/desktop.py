@@ -195,8 +195,12 @@ class Session:
         """A process of the session, in a process group of its own that
         close() ends with it."""
         with open(self.log(logname), "ab") as out:
-            proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                    env=env, cwd=self.dir, preexec_fn=end_with_parent, process_group=0, **kw)
+            try:
+                proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                        env=env, cwd=self.dir, preexec_fn=end_with_parent, process_group=0, **kw)
+            except OSError as error:
+                raise StepFailed(os.path.basename(argv[0]), f"cannot start {argv[0]} ({error.strerror}): "
+                                                            "scripts/install-packages test installs it")
         self.procs.append(proc)
         return proc
 
