@@ -110,7 +110,8 @@ def signal_group(proc, number):
 def stop(proc):
     """Ends a process of the session still running, and whatever it started
     in its process group (the accessibility bus's daemon, Orca's speech
-    modules): politely, then for good."""
+    modules, a wineserver): politely, so that each can finish what it writes,
+    then for good."""
     if proc.poll() is not None:
         return
     signal_group(proc, signal.SIGTERM)
@@ -120,8 +121,6 @@ def stop(proc):
         # One that ignores the polite signal would hang the harness.
         signal_group(proc, signal.SIGKILL)
         proc.wait()
-    # What it started and left behind.
-    signal_group(proc, signal.SIGKILL)
 
 
 def read_line(fd, proc, seconds):
@@ -264,7 +263,10 @@ class Session:
         proc = self.spawn([A11Y_LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher.log", self.env())
         published = self.x.await_root_change(lambda: proc.poll() is not None or self.x.prop(self.x.root, "AT_SPI_BUS"),
                                              START_SECONDS)
-        if not published or proc.poll() is not None:
+        if proc.poll() is not None:
+            raise StepFailed("accessibility bus", f"{A11Y_LAUNCHER} ended (exit {proc.returncode}) without "
+                                                  f"starting the bus: {tail(self.log('at-spi-bus-launcher.log'))}")
+        if not published:
             raise StepFailed("accessibility bus", f"{A11Y_LAUNCHER} published no bus within {START_SECONDS} s: "
                                                   f"{tail(self.log('at-spi-bus-launcher.log'))}")
 
