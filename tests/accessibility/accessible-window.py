@@ -22,7 +22,6 @@ import desktop  # noqa: E402
 from desktop import TITLE, StepFailed, cell_box, poll  # noqa: E402
 from spoken_words import Words, arguments  # noqa: E402
 
-LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 SCREEN = (1280, 800)
 WORDS = Words(arguments()[1])
 WINDOW = WORDS("window")
@@ -137,7 +136,6 @@ FOCUSED = "object:state-changed:focused"
 EVENT_KINDS = ["object:state-changed:showing", FOCUSED, "object:property-change:accessible-value",
                "object:property-change:accessible-description", "object:property-change:accessible-name",
                "object:children-changed", "object:text-changed", "object:announcement"]
-BUS_SECONDS = 20
 APPEAR_SECONDS = 30
 FRAMED_SECONDS = 10
 STEP_SECONDS = 5
@@ -192,15 +190,9 @@ def main():
         session.start_x_desktop(SCREEN)
         # pyatspi and the harness's own calls find the session through these.
         os.environ.update(DISPLAY=session.display, DBUS_SESSION_BUS_ADDRESS=session.bus)
-        session.spawn([LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher.log", session.env())
-        bus_up = lambda: subprocess.run(  # noqa: E731
-            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-             "org.a11y.Bus.GetAddress"], capture_output=True, env=session.env()).returncode == 0
-        if not poll(bus_up, BUS_SECONDS):
-            not_ok(f"the accessibility bus did not start within {BUS_SECONDS} s")
-        else:
-            import_atspi()
-            ScreenReader(session, program).run()
+        session.start_a11y_bus()
+        import_atspi()
+        ScreenReader(session, program).run()
     except StepFailed as failure:
         not_ok(str(failure))
     finally:

@@ -25,7 +25,6 @@ from spoken_words import Words, arguments  # noqa: E402
 
 SCREEN = (1280, 800)
 LOCALE = "ru_RU.UTF-8"
-LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 ORCA = os.path.join(HERE, "orca-beside-others.py")
 SPEECH_DISPATCHER = "speech-dispatcher"
 SPEECHD_DEFAULTS = "/etc/speech-dispatcher/speechd.conf"
@@ -132,9 +131,7 @@ class Orca:
         transcript = session.log("transcript")
         open(transcript, "w").close()
         speechd = self.start_speech(transcript)
-        session.spawn([LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher.log", session.env())
-        if not desktop.poll(lambda: self.bus_has("org.a11y.Bus"), START_SECONDS):
-            raise StepFailed("accessibility bus", desktop.tail(session.log("at-spi-bus-launcher.log")))
+        session.start_a11y_bus()
         session.spawn([program], "program.log", session.env())
         window = desktop.poll(lambda: session.x.shown_window(TITLE), START_SECONDS)
         if window is None:
@@ -172,12 +169,6 @@ class Orca:
             raise StepFailed("speech-dispatcher", f"did not start within {START_SECONDS} s: "
                                                   f"{desktop.tail(self.session.log('speech-dispatcher.log'))}")
         return f"unix_socket:{socket}"
-
-    def bus_has(self, name):
-        reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
-                                "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
-                               env=self.session.env(), capture_output=True, text=True)
-        return "boolean true" in reply.stdout
 
     def act(self, actions):
         for action in actions:

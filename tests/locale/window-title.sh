@@ -11,26 +11,14 @@ program=${1:?usage: window-title.sh PROGRAM}
 [[ -x "$program" ]] || { echo "not ok - $program is not an executable"; exit 1; }
 title="ТАРВИК (Умножение десятичных дробей)"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-locale.XXXXXX")
-xvfb_pid="" app_pid="" bus_pid=""
-cleanup() {
-    local pid
-    for pid in $app_pid $bus_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-poll() { # SECONDS COMMAND...: false once the time has passed
-    local until=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < until)) || return 1
-        sleep 0.1
-    done
-}
+# On a display, home and session bus of its own (tests/window/desktop.py), as
+# a desktop gives: without a bus libdbus would autolaunch one wherever
+# dbus-x11 is installed. Its directory holds what this writes.
+desktop=$(dirname "$0")/../window/desktop.py
+[[ -n ${TARVIK_DESKTOP:-} ]] || exec "$desktop" session --bus --home -- "$0" "$program"
+work=$TARVIK_DESKTOP
+app_pid=""
+trap '[[ -z $app_pid ]] || { kill "$app_pid"; wait "$app_pid"; } 2>/dev/null || true' EXIT
 
 # A legacy 8-bit Russian locale, built here so that none need be installed.
 mkdir "$work/locales"
@@ -50,39 +38,12 @@ rows=(
     "no XDG_RUNTIME_DIR, as from a root shell|LANG=C.UTF-8 XDG_RUNTIME_DIR= TMPDIR=$work"
 )
 
-: >"$work/display"
-# -noreset: the programs come one after another, and an Xvfb that resets when
-# the last one leaves refuses the next meanwhile (tests/window/desktop.py).
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_known() { local n; read -r n <"$work/display" && [[ -n $n ]]; }
-if ! poll 30 display_known; then
-    echo "not ok - Xvfb gave no display within 30 s: $(tail -n 1 "$work/xvfb.log")"
-    exit 1
-fi
-display=":$(head -n 1 "$work/display")"
-mkdir -m 700 "$work/home" "$work/runtime"
-# A session bus of the script's own, as a desktop gives: without one libdbus
-# would autolaunch one wherever dbus-x11 is installed.
-if ! bus=$(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" \
-    dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1); then
-    echo "not ok - dbus-daemon gave no session bus (is dbus-daemon there? scripts/install-packages test)"
-    exit 1
-fi
-bus_address=${bus%%$'\n'*}
-bus_pid=${bus##*$'\n'}
-
-# Succeeds once the window is shown or the program has ended.
-shown_or_gone() {
-    window=$(DISPLAY=$display xdotool search --onlyvisible --classname '^tarvik$' 2>/dev/null | head -n 1) || true
-    [[ -n $window ]] || ! kill -0 "$app_pid" 2>/dev/null
-}
 start_program() {
-    env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" \
-        DBUS_SESSION_BUS_ADDRESS="$bus_address" "${locale_vars[@]}" "$program" >"$work/stdout" 2>"$work/stderr" &
+    env -i PATH="$PATH" HOME="$HOME" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" DISPLAY="$DISPLAY" \
+        DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "${locale_vars[@]}" "$program" >"$work/stdout" 2>"$work/stderr" &
     app_pid=$!
-    window=""
-    poll 30 shown_or_gone || true
+    # Once the window is shown or the program has ended.
+    window=$("$desktop" wait-window --class --pid "$app_pid" --seconds 30 tarvik 2>/dev/null) || window=""
 }
 
 failures=0
@@ -97,7 +58,7 @@ for row in "${rows[@]}"; do
         failures=$((failures + 1))
     else
         # xprop turns any text type into UTF-8 text in a UTF-8 locale.
-        line=$(DISPLAY=$display LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME)
+        line=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME)
         type=${line#WM_NAME(} type=${type%%)*}
         if [[ ${line#*= } == "\"$title\"" ]]; then
             echo "ok - with $name the WM_NAME title reads \"$title\" ($type)"

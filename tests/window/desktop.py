@@ -1,13 +1,30 @@
-"""What the harnesses that play the program on a desktop of their own share:
-the window's title and layout, a private session (an X server with openbox, a
-home and a session bus of its own), the X client that finds, measures and
-plays the window, and stopping what they started. Needs Debian's
-python3-xlib and python3-pil only."""
+#!/usr/bin/python3
+"""The desktop session that every test, script and benchmark which shows the
+program on a screen starts: a private home, an X server of its own, a window
+manager, the session bus and the accessibility bus, each started once known
+to be ready and stopped with every process it started, whatever ends the
+session. Also the window's title and layout, and the X client that finds,
+measures and plays the window. Needs Debian's python3-xlib (python3-pil for
+pictures only).
 
+From the shell (COMMAND gets DISPLAY, the bus's address, the private home
+with --home, and TARVIK_DESKTOP, the session's directory; all is torn down
+after it ends):
+  desktop.py session [--screen WxH] [--wm openbox] [--bus] [--a11y] [--home] [-- COMMAND [ARG]...]
+      without a COMMAND it prints DISPLAY=... (and DBUS_SESSION_BUS_ADDRESS=...)
+      once ready, and runs until its standard input ends or it is signalled
+  desktop.py wait-window [--class] [--framed] [--settled] [--pid PID] [--seconds N] [NAME]
+      prints the id of the first mapped window so titled (the program's
+      title if no NAME; with --class, of that WM_CLASS instance)
+  desktop.py wait-gone PID [--seconds N]
+  desktop.py close-window [TITLE]   WM_DELETE_WINDOW, as a close button sends it"""
+
+import argparse
 import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -21,6 +38,7 @@ CELL_SIZE = (160, 100)
 # theme, locale, scale, display, bus) would let the caller's desktop in.
 KEPT_VARIABLES = ("PATH", "TMPDIR", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 START_SECONDS = 30
+A11Y_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 STOP_SECONDS = 10
 # openbox's first start on a fresh machine is slow: it names itself long
 # before it frames anything.
@@ -32,6 +50,9 @@ WM_FRAMES_SECONDS = 90
 HOVER_MS = 50
 HOLD_MS = 12
 BETWEEN_CLICKS_MS = 80
+# A picture has settled once two grabs this far apart agree.
+SETTLE_SECONDS = 30
+SETTLE_GAP_SECONDS = 0.4
 
 
 def cell_box(column, row):
@@ -79,16 +100,26 @@ def end_with_parent():
     ctypes.CDLL(None).prctl(pr_set_pdeathsig, signal.SIGTERM)
 
 
+def signal_group(proc, number):
+    try:
+        os.killpg(proc.pid, number)
+    except ProcessLookupError:
+        pass
+
+
 def stop(proc):
-    """Ends a process still running: politely, then for good."""
+    """Ends a process of the session still running, and whatever it started
+    in its process group (the accessibility bus's daemon, Orca's speech
+    modules, a wineserver): politely, so that each can finish what it writes,
+    then for good."""
     if proc.poll() is not None:
         return
-    proc.terminate()
+    signal_group(proc, signal.SIGTERM)
     try:
         proc.wait(STOP_SECONDS)
     except subprocess.TimeoutExpired:
         # One that ignores the polite signal would hang the harness.
-        proc.kill()
+        signal_group(proc, signal.SIGKILL)
         proc.wait()
 
 
@@ -160,9 +191,15 @@ class Session:
         return os.path.join(self.dir, name)
 
     def spawn(self, argv, logname, env, **kw):
+        """A process of the session, in a process group of its own that
+        close() ends with it."""
         with open(self.log(logname), "ab") as out:
-            proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                    env=env, cwd=self.dir, preexec_fn=end_with_parent, **kw)
+            try:
+                proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                        env=env, cwd=self.dir, preexec_fn=end_with_parent, process_group=0, **kw)
+            except OSError as error:
+                raise StepFailed(os.path.basename(argv[0]), f"cannot start {argv[0]} ({error.strerror}): "
+                                                            "scripts/install-packages test installs it")
         self.procs.append(proc)
         return proc
 
@@ -217,6 +254,21 @@ class Session:
         if not self.bus:
             raise StepFailed("session bus", f"dbus-daemon gave no address within {START_SECONDS} s: "
                                             f"{tail(self.log('dbus.log'))}")
+
+    def start_a11y_bus(self):
+        """The accessibility bus, as a desktop starts it at login. Its
+        launcher takes org.a11y.Bus on the session bus, starts the bus and
+        then publishes the bus's address on the root (AT_SPI_BUS): once that
+        is there, a program's or a screen reader's GetAddress finds the bus."""
+        proc = self.spawn([A11Y_LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher.log", self.env())
+        published = self.x.await_root_change(lambda: proc.poll() is not None or self.x.prop(self.x.root, "AT_SPI_BUS"),
+                                             START_SECONDS)
+        if proc.poll() is not None:
+            raise StepFailed("accessibility bus", f"{A11Y_LAUNCHER} ended (exit {proc.returncode}) without "
+                                                  f"starting the bus: {tail(self.log('at-spi-bus-launcher.log'))}")
+        if not published:
+            raise StepFailed("accessibility bus", f"{A11Y_LAUNCHER} published no bus within {START_SECONDS} s: "
+                                                  f"{tail(self.log('at-spi-bus-launcher.log'))}")
 
     def stop_all(self):
         for proc in reversed(self.procs):
@@ -361,6 +413,23 @@ class XClient:
     def windows_titled(self, title):
         """Every window of the tree (two levels: frames and their clients)
         whose _NET_WM_NAME is the title."""
+        def titled(w):
+            name = self.prop(w, "_NET_WM_NAME")
+            return name and name[1].decode("utf-8", "replace") == title
+
+        return self.windows_where(titled)
+
+    def windows_of_class(self, instance):
+        """Every window of the tree whose WM_CLASS names that instance."""
+        def of_class(w):
+            names = self.prop(w, "WM_CLASS")
+            return names and names[1].split(b"\0")[0].decode("utf-8", "replace") == instance
+
+        return self.windows_where(of_class)
+
+    def windows_where(self, chosen):
+        """Every window of the tree (two levels: frames and their clients) the
+        predicate chooses."""
         from Xlib.error import XError
 
         found = []
@@ -378,10 +447,7 @@ class XClient:
             except XError:
                 continue
             for w in candidates:
-                if w in found:
-                    continue
-                name = self.prop(w, "_NET_WM_NAME")
-                if name and name[1].decode("utf-8", "replace") == title:
+                if w not in found and chosen(w):
                     found.append(w)
         # mutter 44 and later draw each frame in a client of their own, titled
         # as the window it frames: the innermost window so titled is the one.
@@ -396,6 +462,25 @@ class XClient:
     def shown_window(self, title):
         """The first mapped window so titled, or None."""
         return next((w for w in self.windows_titled(title) if self.viewable(w)), None)
+
+    def framed(self, window):
+        """Whether the window manager has framed the window (and said how)."""
+        return self.prop(window, "_NET_FRAME_EXTENTS") is not None
+
+    def settled(self, box, unlike=None, seconds=SETTLE_SECONDS):
+        """The picture of the box of the screen once two grabs a moment apart
+        agree, show more than a blank fill, and differ from the picture
+        given: a repaint asked for is then complete. None if the time runs out."""
+        last = None
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            shot = self.grab(self.root, box)
+            if (last is not None and shot.tobytes() == last.tobytes() and len(shot.getcolors(1 << 20) or []) > 16
+                    and (unlike is None or shot.tobytes() != unlike.tobytes())):
+                return shot
+            last = shot
+            time.sleep(SETTLE_GAP_SECONDS)
+        return None
 
     def viewable(self, window):
         from Xlib import X
@@ -479,3 +564,165 @@ class XClient:
                                       data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=X.NoEventMask)
         self.d.sync()
+
+
+# ---- the command line -------------------------------------------------------
+
+SETUP_FAILED = 125  # the session itself could not be set up, as env and timeout say it
+
+
+def screen_size(text):
+    w, _, h = text.partition("x")
+    if not (w.isdigit() and h.isdigit()):
+        raise argparse.ArgumentTypeError(f"{text} is not WIDTHxHEIGHT")
+    return int(w), int(h)
+
+
+def session_command(args):
+    """Runs COMMAND in a session of its own (or serves one until its input
+    ends) and tears it all down after; the command's exit status."""
+    session = Session("session")
+    command = None
+
+    def ended(number, _frame):
+        if command and command.poll() is None:
+            command.send_signal(number)  # it ends, then so does the session
+        else:
+            raise SystemExit(128 + number)
+
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, ended)
+    try:
+        session.start_xvfb(args.screen)
+        # openbox before the bus, as the harness's desktop starts them.
+        if args.wm == "openbox":
+            session.start_openbox()
+        if args.bus or args.a11y:
+            session.start_bus()
+        if args.a11y:
+            session.start_a11y_bus()
+        given = {"DISPLAY": session.display, "DBUS_SESSION_BUS_ADDRESS": session.bus}
+        if args.home:
+            given.update(session.homes)
+        given = {name: value for name, value in given.items() if value}
+        if not args.command:
+            print("\n".join(f"{name}={value}" for name, value in given.items()), flush=True)
+            sys.stdin.read()
+            return 0
+        # TARVIK_DESKTOP: the session's directory, for the command's logs;
+        # removed with the session.
+        env = dict(os.environ, TARVIK_DESKTOP=session.dir, **given)
+        # A desktop of its own: the caller's compositor is not part of it.
+        env.pop("WAYLAND_DISPLAY", None)
+        # The command shares the caller's terminal: Ctrl-C reaches it and
+        # this alike, and this waits for it to end before tearing down.
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        try:
+            command = subprocess.Popen(args.command, env=env, preexec_fn=end_with_parent)
+        except OSError as error:
+            print(f"desktop session: cannot run {args.command[0]}: {error.strerror}", file=sys.stderr)
+            return SETUP_FAILED
+        status = command.wait()
+        return status if status >= 0 else 128 - status
+    except StepFailed as failure:
+        print(f"desktop session: {failure}", file=sys.stderr)
+        return SETUP_FAILED
+    finally:
+        session.close()
+
+
+def window_command(args):
+    """Prints the id of the first mapped window of that name once it is as
+    asked (framed, settled); fails with a line saying why not."""
+    x = XClient.connect(os.environ.get("DISPLAY", ""))
+    if not x:
+        print(f"desktop wait-window: cannot open the display {os.environ.get('DISPLAY', '(none)')}", file=sys.stderr)
+        return 1
+    find = x.windows_of_class if args.by_class else x.windows_titled
+    name = args.name or TITLE
+
+    def ready():
+        if args.pid and process_gone(args.pid):
+            return "gone"
+        window = next((w for w in find(name) if x.viewable(w)), None)
+        return window if window and (not args.framed or x.framed(window)) else None
+
+    window = poll(ready, args.seconds)
+    if window == "gone" or not window:
+        what = "the process ended" if window == "gone" else f"{args.seconds} s passed"
+        print(f"desktop wait-window: {what} before a window named {name!r} was shown"
+              f"{' and framed' if args.framed else ''}", file=sys.stderr)
+        return 1
+    if args.settled:
+        # Off the window, the pointer cannot leave a hover mark.
+        x.move(0, 0)
+        left, top, w, h = x.geometry(window)
+        if not x.settled((left, top, w, h)):
+            print(f"desktop wait-window: the window was still changing after {SETTLE_SECONDS} s", file=sys.stderr)
+            return 1
+    print(window.id)
+    return 0
+
+
+def process_gone(pid):
+    """Whether the process has ended: gone, or a zombie its parent has not
+    waited for yet (which signals still find)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except (OSError, IndexError):
+        return True
+
+
+def gone_command(args):
+    if poll(lambda: process_gone(args.pid), args.seconds):
+        return 0
+    print(f"desktop wait-gone: process {args.pid} was still running after {args.seconds} s", file=sys.stderr)
+    return 1
+
+
+def close_command(args):
+    title = args.title or TITLE
+    x = XClient.connect(os.environ.get("DISPLAY", ""))
+    window = x and x.shown_window(title)
+    if not window:
+        print(f"desktop close-window: no window titled {title!r} is shown", file=sys.stderr)
+        return 1
+    x.ask_to_close(window)
+    return 0
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(prog="desktop.py", description="A desktop session of its own, and its windows.")
+    commands = parser.add_subparsers(dest="what", required=True)
+    p = commands.add_parser("session", help="run COMMAND in a desktop session of its own")
+    p.add_argument("--screen", type=screen_size, default=(1280, 800), help="the screen's size (default 1280x800)")
+    p.add_argument("--wm", choices=["openbox"], help="start this window manager, ready once it manages windows")
+    p.add_argument("--bus", action="store_true", help="a session bus of its own")
+    p.add_argument("--a11y", action="store_true", help="the accessibility bus too (and so the session bus)")
+    p.add_argument("--home", action="store_true", help="give COMMAND the session's private home and XDG directories")
+    p.add_argument("command", nargs=argparse.REMAINDER, help="-- COMMAND [ARG]...")
+    p.set_defaults(run=session_command)
+    p = commands.add_parser("wait-window", help="print a mapped window's id once it is there")
+    p.add_argument("--class", dest="by_class", action="store_true", help="NAME is a WM_CLASS instance, not a title")
+    p.add_argument("--framed", action="store_true", help="once the window manager has framed it")
+    p.add_argument("--settled", action="store_true", help="once its picture has stopped changing")
+    p.add_argument("--pid", type=int, help="give up once this process has ended")
+    p.add_argument("--seconds", type=float, default=START_SECONDS)
+    p.add_argument("name", nargs="?")
+    p.set_defaults(run=window_command)
+    p = commands.add_parser("wait-gone", help="wait until a process has ended")
+    p.add_argument("pid", type=int)
+    p.add_argument("--seconds", type=float, default=START_SECONDS)
+    p.set_defaults(run=gone_command)
+    p = commands.add_parser("close-window", help="send WM_DELETE_WINDOW to the window so titled")
+    p.add_argument("title", nargs="?")
+    p.set_defaults(run=close_command)
+    args = parser.parse_args(argv)
+    if args.what == "session" and args.command[:1] == ["--"]:
+        args.command = args.command[1:]
+    return args.run(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
