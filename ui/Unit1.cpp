@@ -32,21 +32,10 @@
 
 namespace {
 
-constexpr QPoint WindowPosition{130, 60};
-constexpr QSize ClientSize{1037, 573};
 // The frame is not known before the window is first shown: a title bar and
 // borders as the common window managers draw them. Once the window is framed,
 // its place is reckoned again by the real frame.
 constexpr QMargins AssumedFrame{4, 30, 4, 4};
-
-constexpr int CellLeft = 8;
-constexpr int CellTop = 24;
-constexpr int CellPitchX = 164;
-constexpr int CellPitchY = 102;
-constexpr QSize CellSize{160, 100};
-constexpr int CardTextTop = 39;
-constexpr int CardTextHeight = 22;
-constexpr int ExpressionTextWidth = 161;
 
 QString Text(std::string_view text)
 {
@@ -94,11 +83,6 @@ QString WrappedAt(const QString& text, const QFont& font, int width)
         layout.endLayout();
     }
     return lines.join(QLatin1Char('\n'));
-}
-
-QRect CellGeometry(TBoardCell cell)
-{
-    return {{CellLeft + CellPitchX * cell.Column, CellTop + CellPitchY * cell.Row}, CellSize};
 }
 
 // A panel is shown by its width, and off the screen it is hidden and disabled
@@ -173,7 +157,7 @@ TForm1::TForm1(qreal scale)
 {
     InstallAccessibleFactory();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
+    setWindowTitle(QString::fromUtf8(WindowTitle));
     setAccessibleName(SpokenWords::Window());
     setAutoFillBackground(true);
 
@@ -359,11 +343,11 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
             TColourBox*& box = board.Cells[static_cast<std::size_t>(row * BoardSize + column)];
             if (const TExercisePair* pair = PairAtExpressionCell(exercises, cell)) {
                 const auto index = static_cast<std::size_t>(pair->Tag - 1);
-                board.Expression[index] = BuildCard(board.Panel, TCardRole::Expression, *pair, names.Expression[index]);
+                board.Expression[index] = BuildCard(board.Panel, task, TCardRole::Expression, *pair, names.Expression[index]);
                 box = board.Expression[index].Box;
             } else if (const TExercisePair* pair = PairAtAnswerCell(exercises, cell)) {
                 const auto index = static_cast<std::size_t>(pair->Tag - 1);
-                board.Answer[index] = BuildCard(board.Panel, TCardRole::Answer, *pair, names.Answer[index]);
+                board.Answer[index] = BuildCard(board.Panel, task, TCardRole::Answer, *pair, names.Answer[index]);
                 box = board.Answer[index].Box;
             } else {
                 Q_ASSERT(BlankCells[blank] == cell);
@@ -377,7 +361,7 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
     return board.Panel;
 }
 
-TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const TExercisePair& pair, TCardName name)
+TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, int task, TCardRole role, const TExercisePair& pair, TCardName name)
 {
     const bool expression = role == TCardRole::Expression;
     TCardControls card;
@@ -396,7 +380,8 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     } else {
         // Sized to its text; the left edge stays where the text starts.
         FLayout.push_back({.Control = card.Label,
-                           .Geometry = QRect(pair.AnswerTextLeft, CardTextTop, 0, CardTextHeight),
+                           .Geometry = QRect(AnswerTextLeft[static_cast<std::size_t>(task - 1)][static_cast<std::size_t>(pair.Tag - 1)],
+                                             CardTextTop, 0, CardTextHeight),
                            .Font = TFontRole::Normal,
                            .Sizing = TSizing::ToText});
         card.Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
