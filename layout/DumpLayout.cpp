@@ -4,6 +4,7 @@
 // the colours of each palette the window is known against.
 // Usage: dump_layout SCREEN.json OUT.json (SCREEN: the offscreen screen it lays out on)
 
+#include "TColourBox.h"
 #include "TColourScheme.h"
 #include "TControlSpec.h"
 #include "TWindowsColours.h"
@@ -100,6 +101,7 @@ void TakeShown(const TForm1& form, QJsonObject& controls)
             {QStringLiteral("parent"), parent->objectName()},
             {QStringLiteral("class"), QLatin1String(control->metaObject()->className())},
             {QStringLiteral("rect"), Rect({control->mapTo(&form, QPoint(0, 0)), control->size()})},
+            {QStringLiteral("geometry"), Rect(control->geometry())},
             {QStringLiteral("text"), TextOf(control)},
         });
     }
@@ -126,6 +128,7 @@ QJsonArray Boards(const TForm1& form)
                         {QStringLiteral("row"), row},
                         {QStringLiteral("box"), box->objectName()},
                         {QStringLiteral("label"), label ? label->objectName() : QString()},
+                        {QStringLiteral("tag"), qobject_cast<const TColourBox*>(box)->Tag()},
                         {QStringLiteral("role"), role == TCardRole::Expression ? QStringLiteral("expression")
                                                  : role == TCardRole::Answer   ? QStringLiteral("answer")
                                                                                : QStringLiteral("blank")},
@@ -157,6 +160,7 @@ QJsonObject Layout(TForm1& form)
         {QStringLiteral("title"), form.windowTitle()},
         {QStringLiteral("position"), QJsonArray{WindowPosition.x(), WindowPosition.y()}},
         {QStringLiteral("client"), QJsonArray{ClientSize.width(), ClientSize.height()}},
+        {QStringLiteral("help"), QLatin1String(HelpBoxName)},
         {QStringLiteral("contrast"), QJsonObject{
             {QStringLiteral("text"), TColourScheme::MinTextContrast},
             {QStringLiteral("highText"), TColourScheme::HighTextContrast},

@@ -9,7 +9,7 @@ set -euo pipefail
 
 program=${1:?usage: window-title.sh PROGRAM}
 [[ -x "$program" ]] || { echo "not ok - $program is not an executable"; exit 1; }
-title="ТАРВИК (Умножение десятичных дробей)"
+title=$(/usr/bin/python3 "$(dirname "$0")/../window/layout.py" title) || { echo "not ok - no window title to expect"; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-locale.XXXXXX")
 xvfb_pid="" app_pid="" bus_pid=""

@@ -1,5 +1,5 @@
 """What the harnesses that play the program on a desktop of their own share:
-the window's title and layout, a private session (an X server with openbox, a
+a private session (an X server with openbox, a
 home and a session bus of its own), the X client that finds, measures and
 plays the window, and stopping what they started. Needs Debian's
 python3-xlib and python3-pil only."""
@@ -10,12 +10,6 @@ import signal
 import subprocess
 import tempfile
 import time
-
-TITLE = "ТАРВИК (Умножение десятичных дробей)"
-# The board's cells in the client area, in the program's own pixels.
-BOARD_AT = (16, 52)
-CELL_PITCH = (164, 102)
-CELL_SIZE = (160, 100)
 
 # The only variables a session inherits: any other (the caller's desktop,
 # theme, locale, scale, display, bus) would let the caller's desktop in.
@@ -32,11 +26,6 @@ WM_FRAMES_SECONDS = 90
 HOVER_MS = 50
 HOLD_MS = 12
 BETWEEN_CLICKS_MS = 80
-
-
-def cell_box(column, row):
-    """A cell's box (x, y, width, height) in the client area."""
-    return (BOARD_AT[0] + CELL_PITCH[0] * column, BOARD_AT[1] + CELL_PITCH[1] * row) + CELL_SIZE
 
 
 class StepFailed(Exception):

@@ -26,6 +26,7 @@ class Layout:
         self.title = data["title"]
         self.position = tuple(data["position"])
         self.client = tuple(data["client"])
+        self.help = data["help"]  # the box of the help that lies over the board
         self.contrast = data["contrast"]
         self.controls = data["controls"]
         self.boards = data["boards"]
@@ -40,6 +41,10 @@ class Layout:
     def box(self, name):
         """A control's (x, y, width, height) in the client area."""
         return tuple(self.control(name)["rect"])
+
+    def geometry(self, name):
+        """A control's (x, y, width, height) in its parent, as the program places it."""
+        return tuple(self.control(name)["geometry"])
 
     def centre(self, name):
         x, y, w, h = self.box(name)
