@@ -159,7 +159,7 @@ ROLE_WORDS = {"ROLE_FRAME": "frame", "ROLE_PANEL": "panel", "ROLE_PUSH_BUTTON": 
               "ROLE_IMAGE": "image", "ROLE_LABEL": "label"}
 
 
-def place(name):
+def placed_at(name):
     """How a path names an unnamed box of the window's: by its place in its parent."""
     x, y, _, _ = layout.get().geometry(name)
     return f"@{x},{y}"
@@ -268,7 +268,7 @@ class ScreenReader:
                 frame_place = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 if place.width:  # the help box has no caption of its own: know it by its place
                     at = f"@{place.x - frame_place.x},{place.y - frame_place.y}"
-                    self.labels[node] = "help" if at == place(layout.get().help) else at
+                    self.labels[node] = "help" if at == placed_at(layout.get().help) else at
             return self.labels.get(node, "?")
         except Exception:  # an object gone by the time it is asked
             return "?"
@@ -356,7 +356,7 @@ class ScreenReader:
                 elif not (step["help"] and (column, row) in COVERED):
                     expected[blank] = (panel, BLANK)
                     blank += "#"
-        side = self.path("frame", panel, place("GroupBox27"))
+        side = self.path("frame", panel, placed_at("GroupBox27"))
         help_panel, done, errors = (self.path(side, panel, box) for box in ("@8,14", "@8,116", "@8,218"))
         expected.update({side: (panel, ""), help_panel: (panel, ""), done: (panel, ""), errors: (panel, ""),
                          self.path(help_panel, button, "справка"): (button, "справка"),
@@ -368,7 +368,7 @@ class ScreenReader:
         for name in ("задание 1", "задание 2", "задание 3", "выход"):
             expected[self.path(side, button, name)] = (button, name)
         if step["help"]:
-            help_box = self.path("frame", panel, place(layout.get().help))
+            help_box = self.path("frame", panel, placed_at(layout.get().help))
             expected.update({help_box: (panel, ""),
                              self.path(help_box, pyatspi.ROLE_LABEL, "справка"): (pyatspi.ROLE_LABEL, "справка"),
                              self.path(help_box, pyatspi.ROLE_LABEL, HELP_TEXT): (pyatspi.ROLE_LABEL, HELP_TEXT),
