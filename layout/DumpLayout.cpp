@@ -112,13 +112,16 @@ QJsonArray Boards(const TForm1& form)
     QJsonArray boards;
     for (int task = 1; task <= TaskCount; ++task) {
         const auto* panel = form.findChild<QGroupBox*>(QStringLiteral("GB%1").arg(task));
-        Q_ASSERT(panel);
+        if (!panel) {
+            std::fprintf(stderr, "dump_layout: the window has no board GB%d\n", task);
+            std::exit(1);
+        }
         QJsonArray cells;
         for (int row = 0; row < BoardSize; ++row) {
             for (int column = 0; column < BoardSize; ++column) {
                 const TBoardCell cell{column, row};
                 const QRect place = CellGeometry(cell);
-                for (const QWidget* box : panel->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+                for (const TColourBox* box : panel->findChildren<TColourBox*>(Qt::FindDirectChildrenOnly)) {
                     if (box->geometry() != place)
                         continue;
                     const auto* label = box->findChild<QLabel*>();
@@ -128,7 +131,7 @@ QJsonArray Boards(const TForm1& form)
                         {QStringLiteral("row"), row},
                         {QStringLiteral("box"), box->objectName()},
                         {QStringLiteral("label"), label ? label->objectName() : QString()},
-                        {QStringLiteral("tag"), qobject_cast<const TColourBox*>(box)->Tag()},
+                        {QStringLiteral("tag"), box->Tag()},
                         {QStringLiteral("role"), role == TCardRole::Expression ? QStringLiteral("expression")
                                                  : role == TCardRole::Answer   ? QStringLiteral("answer")
                                                                                : QStringLiteral("blank")},
@@ -136,7 +139,11 @@ QJsonArray Boards(const TForm1& form)
                 }
             }
         }
-        Q_ASSERT(cells.size() == BoardSize * BoardSize);
+        if (cells.size() != BoardSize * BoardSize) {
+            std::fprintf(stderr, "dump_layout: task %d's board has %d boxes on its %d cells\n", task,
+                         static_cast<int>(cells.size()), BoardSize * BoardSize);
+            std::exit(1);
+        }
         boards.append(QJsonObject{{QStringLiteral("panel"), panel->objectName()}, {QStringLiteral("cells"), cells}});
     }
     return boards;

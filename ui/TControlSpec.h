@@ -70,7 +70,7 @@ constexpr int ExpressionTextWidth = 161;
 
 // Pixels from an answer card's left edge to its text, by task and tag: each
 // answer sits where its own width puts it.
-inline constexpr std::array<std::array<int, PairCount>, TaskCount> AnswerTextLeft = {{
+inline constexpr std::array<std::array<int, PairCount>, TaskCount> AnswerTextLefts = {{
     {55, 65, 50, 60, 45, 55},
     {65, 55, 65, 60, 55, 60},
     {75, 65, 70, 60, 60, 60},
@@ -78,7 +78,7 @@ inline constexpr std::array<std::array<int, PairCount>, TaskCount> AnswerTextLef
 
 constexpr bool AnswerTextsStartInsideTheirCards()
 {
-    for (const auto& task : AnswerTextLeft) {
+    for (const auto& task : AnswerTextLefts) {
         for (const int left : task) {
             if (left <= 0 || left >= CellSize.width())
                 return false;
@@ -87,6 +87,11 @@ constexpr bool AnswerTextsStartInsideTheirCards()
     return true;
 }
 static_assert(AnswerTextsStartInsideTheirCards());
+
+constexpr int AnswerTextLeft(int task, int tag)
+{
+    return AnswerTextLefts[static_cast<std::size_t>(task - 1)][static_cast<std::size_t>(tag - 1)];
+}
 
 // In creation order, which is also the stacking and keyboard order.
 inline constexpr TControlSpec WindowControls[] = {

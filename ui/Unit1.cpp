@@ -343,7 +343,8 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
             TColourBox*& box = board.Cells[static_cast<std::size_t>(row * BoardSize + column)];
             if (const TExercisePair* pair = PairAtExpressionCell(exercises, cell)) {
                 const auto index = static_cast<std::size_t>(pair->Tag - 1);
-                board.Expression[index] = BuildCard(board.Panel, task, TCardRole::Expression, *pair, names.Expression[index]);
+                board.Expression[index] =
+                    BuildCard(board.Panel, task, TCardRole::Expression, *pair, names.Expression[index]);
                 box = board.Expression[index].Box;
             } else if (const TExercisePair* pair = PairAtAnswerCell(exercises, cell)) {
                 const auto index = static_cast<std::size_t>(pair->Tag - 1);
@@ -361,7 +362,8 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
     return board.Panel;
 }
 
-TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, int task, TCardRole role, const TExercisePair& pair, TCardName name)
+TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, int task, TCardRole role, const TExercisePair& pair,
+                                        TCardName name)
 {
     const bool expression = role == TCardRole::Expression;
     TCardControls card;
@@ -380,8 +382,7 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, int task, TCardRole ro
     } else {
         // Sized to its text; the left edge stays where the text starts.
         FLayout.push_back({.Control = card.Label,
-                           .Geometry = QRect(AnswerTextLeft[static_cast<std::size_t>(task - 1)][static_cast<std::size_t>(pair.Tag - 1)],
-                                             CardTextTop, 0, CardTextHeight),
+                           .Geometry = QRect(AnswerTextLeft(task, pair.Tag), CardTextTop, 0, CardTextHeight),
                            .Font = TFontRole::Normal,
                            .Sizing = TSizing::ToText});
         card.Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -65,10 +65,6 @@ class Layout:
     def cell_box(self, column, row, task=1):
         return self.box(self.cell(column, row, task)["box"])
 
-    def cells(self, role, task=1):
-        """The cells of a role in reading order, as (column, row)."""
-        return [(c["column"], c["row"]) for c in self.boards[task - 1]["cells"] if c["role"] == role]
-
     def scheme(self, palette):
         return self.palettes[palette]["scheme"]
 
