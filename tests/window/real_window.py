@@ -188,6 +188,7 @@ def qt6ct_high_contrast():
     line = ", ".join("#ff%02x%02x%02x" % colours[role] for role in QT6CT_ROLES)
     return "\n".join(f"{group}_colors={line}" for group in ("active", "disabled", "inactive"))
 
+
 PALETTES = {
     "light": Palette({}),
     "gtk-dark": Palette({"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}, DARK_WINDOW, "highText"),
@@ -472,19 +473,22 @@ def digest_boxes():
             part("GB1", 0, 0, 520, 22)]
 
 
+def quoted(name):
+    """A control's text, as a check names it."""
+    return f"\"{layout.get().control(name)['text']}\""
+
+
 def side_texts():
     """Every text of the window, with the box that holds it and little else."""
-    buttons = [(f"\"{layout.get().control(b)['text']}\"", part(b, 16, 3)) for b in ("BitBtn3", "BitBtn4", "BitBtn5",
-                                                                                  "BitBtn6")]
     return [
         ("the heading", part("GB1", 9, 1, 330, 20)),
-        ("\"справка\"", part("Label13", 0, 0, 62, 21)),
-        ("\"?\"", part("BitBtn1", 4, 4)),
-        ("\"выполнено\"", part("Label16", 0, 0, 88, 21)),
+        (quoted("Label13"), part("Label13", 0, 0, 62, 21)),
+        (quoted("BitBtn1"), part("BitBtn1", 4, 4)),
+        (quoted("Label16"), part("Label16", 0, 0, 88, 21)),
         ("the done counter", part("Panel1", 2, 2)),
-        ("\"ошибки\"", part("Label17", 0, 0, 62, 21)),
+        (quoted("Label17"), part("Label17", 0, 0, 62, 21)),
         ("the error counter", part("Panel2", 2, 2)),
-    ] + buttons
+    ] + [(quoted(button), part(button, 16, 3)) for button in ("BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6")]
 
 
 def window_spots():
@@ -504,7 +508,7 @@ def help_texts():
     return [
         ("the help's title", part("Label14", 0, 0, 70, 21)),
         ("the help's text", layout.get().box("Label15")),
-        ("\"закрыть\"", part("BitBtn2", 4, 3)),
+        (quoted("BitBtn2"), part("BitBtn2", 4, 3)),
     ]
 
 
@@ -1029,7 +1033,9 @@ class Row:
 
         def red_with_text(got):
             """a red card with its text"""
-            return got[1] and (got[0] == layout.get().colour("light", "error") if light else is_red(got[0]) and got[0] != answer)
+            if light:
+                return got[1] and got[0] == layout.get().colour("light", "error")
+            return got[1] and is_red(got[0]) and got[0] != answer
 
         expect = list(state)
         expect[answers[1]] = red_with_text
@@ -1157,7 +1163,8 @@ class Row:
         the outer quarters of each side, every column of pixels meets a line
         at the top and at the bottom, and every row one at the left and right
         (a pen's line at a fractional scale may fall between pixels)."""
-        for name, b in (("the done counter", layout.get().box("Panel1")), ("the error counter", layout.get().box("Panel2"))):
+        for name, b in (("the done counter", layout.get().box("Panel1")),
+                        ("the error counter", layout.get().box("Panel2"))):
             x, y, w, h = self.box(b)
             counter = self.shot.crop((x - 1, y - 1, x + w + 1, y + h + 1))
             cw, ch = counter.size
