@@ -134,7 +134,9 @@ windows:
 # The drill's and the window's suites, the real window, the zip and the MSI
 # under Wine, in a Wine prefix made afresh for each run.
 test-windows: windows
-	scripts/install-packages windows-test
+	scripts/install-packages build run windows-test
+	$(MAKE) $(BUILD)/CMakeCache.txt
+	$(CMAKE_BUILD) $(BUILD) --target layout
 	$(CMAKE_BUILD) build-windows
 	rm -rf build-windows/wine-prefix build-windows/wine-prefix.home
 	$(CTEST) --test-dir build-windows

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr QSize ClientSize{1037, 573};
-
 QPalette WhiteWindow(QPalette palette)
 {
     palette.setColor(QPalette::Window, Qt::white);
@@ -29,39 +27,40 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                                 | Qt::WindowStaysOnTopHint);
-    window.setWindowTitle(QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
+    window.setWindowTitle(QString::fromUtf8(WindowTitle));
     window.setFixedSize(ClientSize);
     window.setPalette(WhiteWindow(window.palette()));
     window.setAutoFillBackground(true);
     window.setFont(FontFor(TFontRole::Form));
     const QFont arial = FontFor(TFontRole::Normal);
 
-    auto* board = new QGroupBox(QStringLiteral("Умножение десятичных дробей (задание 1)"), &window);
+    const std::string_view heading = TaskSet(1).Heading;
+    auto* board = new QGroupBox(QString::fromUtf8(heading.data(), static_cast<qsizetype>(heading.size())), &window);
     board->setFont(FontFor(TFontRole::Heading));
-    board->setGeometry(8, 28, 832, 540);
+    board->setGeometry(InClientArea("GB1"));
 
-    auto* caption = new QLabel(QStringLiteral("выполнено"), &window);
+    auto* caption = new QLabel(QString::fromUtf8(ControlSpec("Label16").Text), &window);
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(arial);
-    caption->move(862, 162);
+    caption->move(InClientArea("Label16").topLeft());
     caption->resize(caption->sizeHint());
 
-    auto* counter = new QLabel(QStringLiteral("0"), &window);
+    auto* counter = new QLabel(QString::fromUtf8(ControlSpec("Panel1").Text), &window);
     counter->setTextFormat(Qt::PlainText);
     counter->setFont(arial);
     counter->setFrameStyle(QFrame::Box | QFrame::Plain);
     counter->setAlignment(Qt::AlignCenter);
     counter->setPalette(WhiteWindow(counter->palette()));
     counter->setAutoFillBackground(true);
-    counter->setGeometry(909, 194, 60, 41);
+    counter->setGeometry(InClientArea("Panel1"));
 
-    auto* button = new QPushButton(QStringLiteral("задание 1"), &window);
+    auto* button = new QPushButton(QString::fromUtf8(ControlSpec("BitBtn3").Text), &window);
     button->setFont(arial);
-    button->setGeometry(854, 358, 169, 30);
+    button->setGeometry(InClientArea("BitBtn3"));
 
     auto* owl = new QLabel(&window);
-    owl->setPixmap(QPixmap(QStringLiteral(":/owl.gif")));
-    owl->setGeometry(948, 66, 67, 78);
+    owl->setPixmap(QPixmap(QString::fromUtf8(ControlSpec("Image11").Text)));
+    owl->setGeometry(InClientArea("Image11"));
 
     window.show();
     return application.exec();

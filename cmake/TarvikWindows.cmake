@@ -3,7 +3,12 @@
 # targets that pack that folder as a zip and as an MSI.
 
 set(TARVIK_PRODUCT_NAME "ТАРВИК")
-set(TARVIK_DESCRIPTION "ТАРВИК (Умножение десятичных дробей)")
+# The file's description is the window's title, as the window's layout has it.
+file(STRINGS ${PROJECT_SOURCE_DIR}/ui/TControlSpec.h title_line ENCODING UTF-8 REGEX "^constexpr const char\\* WindowTitle = \"")
+string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" TARVIK_DESCRIPTION "${title_line}")
+if(NOT TARVIK_DESCRIPTION)
+    message(FATAL_ERROR "No WindowTitle in ui/TControlSpec.h for the executable's description")
+endif()
 set(TARVIK_VERSION_QUAD ${PROJECT_VERSION}.0)
 string(REPLACE "." "," TARVIK_VERSION_COMMAS ${TARVIK_VERSION_QUAD})
 

@@ -11,9 +11,6 @@ constexpr QColor LightWindow = White;
 constexpr QColor Black{0x00, 0x00, 0x00};
 constexpr QColor Red{0xFF, 0x00, 0x00};
 constexpr QColor Maroon{0x80, 0x00, 0x00};
-// Light steel blue, as common desktop schemes paint an inactive title bar;
-// Qt's palette has no inactive-caption role.
-constexpr QColor InactiveCaption{0xBF, 0xCD, 0xDB};
 constexpr int LightnessSteps = 255;
 
 double Linear(int channel)

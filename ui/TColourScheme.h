@@ -31,6 +31,9 @@ public:
     // stock light button face stands (Qt's #EFEFEF 1.15 : 1, Windows' #F0F0F0
     // 1.14 : 1), which the default palette's cards keep.
     static constexpr double MinBlankContrast = 1.135;
+    // The light answer colour: light steel blue, as common desktop schemes paint
+    // an inactive title bar; Qt's palette has no inactive-caption role.
+    static constexpr QColor InactiveCaption{0xBF, 0xCD, 0xDB};
 
     explicit TColourScheme(const QPalette& system);
 

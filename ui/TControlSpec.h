@@ -1,8 +1,13 @@
 #pragma once
 
+#include "TExerciseSet.h"
 #include "TFontRole.h"
 
 #include <QRect>
+
+#include <array>
+#include <cassert>
+#include <string_view>
 
 enum class TControlKind {
     TaskPanel, // a task's board with its heading, built from the exercise tables of its task
@@ -26,9 +31,57 @@ struct TControlSpec {
     int Task = 0; // the task a task panel holds
 };
 
+// The window's title, as the title bar and the task switcher show it.
+constexpr const char* WindowTitle = "ТАРВИК (Умножение десятичных дробей)";
+// The window as laid out: where its frame opens and its client area's size.
+constexpr QPoint WindowPosition{130, 60};
+constexpr QSize ClientSize{1037, 573};
+
 constexpr int TaskPanelWidth = 832;
 constexpr const char* HelpBoxName = "GroupBox29";
 constexpr int OverlayWidth = 516;
+
+// A task board's cells in its panel: the first cell's place, the pitch from
+// one cell to the next along a row and down a column, and a cell's size.
+constexpr QPoint CellOrigin{8, 24};
+constexpr QSize CellPitch{164, 102};
+constexpr QSize CellSize{160, 100};
+
+constexpr QRect CellGeometry(TBoardCell cell)
+{
+    return {{CellOrigin.x() + CellPitch.width() * cell.Column, CellOrigin.y() + CellPitch.height() * cell.Row},
+            CellSize};
+}
+
+// A card's text line in its card: its top and height, and an expression's width.
+constexpr int CardTextTop = 39;
+constexpr int CardTextHeight = 22;
+constexpr int ExpressionTextWidth = 161;
+
+// Pixels from an answer card's left edge to its text, by task and tag: each
+// answer sits where its own width puts it.
+inline constexpr std::array<std::array<int, PairCount>, TaskCount> AnswerTextLefts = {{
+    {55, 65, 50, 60, 45, 55},
+    {65, 55, 65, 60, 55, 60},
+    {75, 65, 70, 60, 60, 60},
+}};
+
+constexpr bool AnswerTextsStartInsideTheirCards()
+{
+    for (const auto& task : AnswerTextLefts) {
+        for (const int left : task) {
+            if (left <= 0 || left >= CellSize.width())
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(AnswerTextsStartInsideTheirCards());
+
+constexpr int AnswerTextLeft(int task, int tag)
+{
+    return AnswerTextLefts[static_cast<std::size_t>(task - 1)][static_cast<std::size_t>(tag - 1)];
+}
 
 // In creation order, which is also the stacking and keyboard order.
 inline constexpr TControlSpec WindowControls[] = {
@@ -57,3 +110,22 @@ inline constexpr TControlSpec WindowControls[] = {
      "     При верном решении прямоугольники поменяются местами. "},
     {TControlKind::Button, "BitBtn2", "GroupBox29", {368, 248, 102, 30}, "закрыть"},
 };
+
+// A control of the fixed layout by its name.
+constexpr const TControlSpec& ControlSpec(std::string_view name)
+{
+    for (const TControlSpec& spec : WindowControls) {
+        if (spec.Name == name)
+            return spec;
+    }
+    assert(false && "no control of that name");
+    return WindowControls[0];
+}
+
+// A control's place in the client area, as laid out: its geometry moved by its parents'.
+constexpr QRect InClientArea(std::string_view name)
+{
+    const TControlSpec& spec = ControlSpec(name);
+    const QRect geometry = spec.Geometry;
+    return *spec.Parent ? geometry.translated(InClientArea(spec.Parent).topLeft()) : geometry;
+}

@@ -1,5 +1,7 @@
 #include "TScreenFit.h"
 
+#include "TControlSpec.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 

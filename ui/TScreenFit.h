@@ -13,9 +13,6 @@ struct TScreenFit {
     QPoint FramePosition;
     qreal Scale = 1;
 
-    // Where the window's frame opens on a screen with room for it, at scale 1.
-    static constexpr QPoint WindowPosition{130, 60};
-
     // Where the framed window fits in the area at the preferred place, it opens
     // there; where it fits elsewhere, it moves the least that makes it fit;
     // where it is larger than the area, it opens at the area's top-left, laid

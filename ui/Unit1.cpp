@@ -26,25 +26,9 @@
 
 namespace {
 
-constexpr QSize ClientSize{1037, 573};
-
-constexpr int CellLeft = 8;
-constexpr int CellTop = 24;
-constexpr int CellPitchX = 164;
-constexpr int CellPitchY = 102;
-constexpr QSize CellSize{160, 100};
-constexpr int CardTextTop = 39;
-constexpr int CardTextHeight = 22;
-constexpr int ExpressionTextWidth = 161;
-
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QRect CellGeometry(TBoardCell cell)
-{
-    return {{CellLeft + CellPitchX * cell.Column, CellTop + CellPitchY * cell.Row}, CellSize};
 }
 
 // A panel is shown by its width, and off the screen it is hidden and disabled
@@ -92,7 +76,7 @@ TForm1::TForm1(qreal scale)
 {
     InstallAccessibleFactory();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
+    setWindowTitle(QString::fromUtf8(WindowTitle));
     setAccessibleName(SpokenWords::Window());
     setAutoFillBackground(true);
 
@@ -271,11 +255,12 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
             TColourBox*& box = board.Cells[static_cast<std::size_t>(row * BoardSize + column)];
             if (const TExercisePair* pair = PairAtExpressionCell(exercises, cell)) {
                 const auto index = static_cast<std::size_t>(pair->Tag - 1);
-                board.Expression[index] = BuildCard(board.Panel, TCardRole::Expression, *pair, names.Expression[index]);
+                board.Expression[index] =
+                    BuildCard(board.Panel, task, TCardRole::Expression, *pair, names.Expression[index]);
                 box = board.Expression[index].Box;
             } else if (const TExercisePair* pair = PairAtAnswerCell(exercises, cell)) {
                 const auto index = static_cast<std::size_t>(pair->Tag - 1);
-                board.Answer[index] = BuildCard(board.Panel, TCardRole::Answer, *pair, names.Answer[index]);
+                board.Answer[index] = BuildCard(board.Panel, task, TCardRole::Answer, *pair, names.Answer[index]);
                 box = board.Answer[index].Box;
             } else {
                 Q_ASSERT(BlankCells[blank] == cell);
@@ -289,7 +274,8 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
     return board.Panel;
 }
 
-TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const TExercisePair& pair, TCardName name)
+TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, int task, TCardRole role, const TExercisePair& pair,
+                                        TCardName name)
 {
     const bool expression = role == TCardRole::Expression;
     TCardControls card;
@@ -308,7 +294,7 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, TCardRole role, const 
     } else {
         // Sized to its text; the left edge stays where the text starts.
         FLayout.push_back({.Control = card.Label,
-                           .Geometry = QRect(pair.AnswerTextLeft, CardTextTop, 0, CardTextHeight),
+                           .Geometry = QRect(AnswerTextLeft(task, pair.Tag), CardTextTop, 0, CardTextHeight),
                            .Font = TFontRole::Normal,
                            .Sizing = TSizing::ToText});
         card.Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

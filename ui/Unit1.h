@@ -78,7 +78,7 @@ private:
     void ApplyScheme();
     QWidget* BuildControl(const TControlSpec& spec, QWidget* parent);
     QGroupBox* BuildTaskPanel(int task, QWidget* parent);
-    TCardControls BuildCard(QGroupBox* panel, TCardRole role, const TExercisePair& pair, TCardName name);
+    TCardControls BuildCard(QGroupBox* panel, int task, TCardRole role, const TExercisePair& pair, TCardName name);
     template <typename TControl> TControl* Control(const char* name) const;
     void LayOut();
     void Refit(const TScreenFit& fit);

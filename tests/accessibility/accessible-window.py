@@ -19,7 +19,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "window"))
 import desktop  # noqa: E402
-from desktop import TITLE, StepFailed, cell_box, poll  # noqa: E402
+import layout  # noqa: E402
+from desktop import StepFailed, poll  # noqa: E402
 from spoken_words import Words, arguments  # noqa: E402
 
 SCREEN = (1280, 800)
@@ -154,11 +155,12 @@ PROGRAM_LOG_LINES = 20
 # role names change between releases ("push button", then "button").
 ROLE_WORDS = {"ROLE_FRAME": "frame", "ROLE_PANEL": "panel", "ROLE_PUSH_BUTTON": "push button",
               "ROLE_IMAGE": "image", "ROLE_LABEL": "label"}
-# The window's own boxes, relative to their parents, for the unnamed ones.
-SIDE_PANEL = "@846,38"
-HELP_BOX = "@16,154"
-# A card's point that a pointer click and a flat review's click aim at, in the card.
-CARD_MIDDLE = (80, 50)
+
+
+def placed_at(name):
+    """How a path names an unnamed box of the window's: by its place in its parent."""
+    x, y, _, _ = layout.get().geometry(name)
+    return f"@{x},{y}"
 
 # pyatspi, Atspi and GLib are imported by main() once the accessibility bus is
 # up: pyatspi finds the bus when it is imported.
@@ -258,7 +260,7 @@ class ScreenReader:
                 frame_place = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                 if place.width:  # the help box has no caption of its own: know it by its place
                     at = f"@{place.x - frame_place.x},{place.y - frame_place.y}"
-                    self.labels[node] = "help" if at == HELP_BOX else at
+                    self.labels[node] = "help" if at == placed_at(layout.get().help) else at
             return self.labels.get(node, "?")
         except Exception:  # an object gone by the time it is asked
             return "?"
@@ -288,7 +290,7 @@ class ScreenReader:
 
     def origin(self):
         """The top left corner of the program's client area on the screen, or None."""
-        window = self.x.shown_window(TITLE)
+        window = self.x.shown_window(layout.get().title)
         return self.x.geometry(window)[:2] if window else None
 
     def walk(self):
@@ -346,7 +348,7 @@ class ScreenReader:
                 elif not (step["help"] and (column, row) in COVERED):
                     expected[blank] = (panel, BLANK)
                     blank += "#"
-        side = self.path("frame", panel, SIDE_PANEL)
+        side = self.path("frame", panel, placed_at("GroupBox27"))
         help_panel, done, errors = (self.path(side, panel, box) for box in ("@8,14", "@8,116", "@8,218"))
         expected.update({side: (panel, ""), help_panel: (panel, ""), done: (panel, ""), errors: (panel, ""),
                          self.path(help_panel, button, "справка"): (button, "справка"),
@@ -358,7 +360,7 @@ class ScreenReader:
         for name in ("задание 1", "задание 2", "задание 3", "выход"):
             expected[self.path(side, button, name)] = (button, name)
         if step["help"]:
-            help_box = self.path("frame", panel, HELP_BOX)
+            help_box = self.path("frame", panel, placed_at(layout.get().help))
             expected.update({help_box: (panel, ""),
                              self.path(help_box, pyatspi.ROLE_LABEL, "справка"): (pyatspi.ROLE_LABEL, "справка"),
                              self.path(help_box, pyatspi.ROLE_LABEL, HELP_TEXT): (pyatspi.ROLE_LABEL, HELP_TEXT),
@@ -463,7 +465,7 @@ class ScreenReader:
             want = step["cards"].get(text, "")
             if not node["showing"]:
                 continue
-            left, top, width, height = cell_box(column, row)
+            left, top, width, height = layout.get().cell_box(column, row)
             drawn = (origin[0] + left, origin[1] + top, width, height)
             if node["box"] != drawn:
                 problems.append(f"card {text!r} reports {node['box']}, drawn at {drawn}")
@@ -555,8 +557,8 @@ class ScreenReader:
 
     def check_point(self, nodes, origin):
         """A flat-review click on task 1's card (2,0) lands on task 2's card there, and is read so."""
-        x, y, _, _ = cell_box(2, 0)
-        point = (origin[0] + x + CARD_MIDDLE[0], origin[1] + y + CARD_MIDDLE[1], pyatspi.DESKTOP_COORDS)
+        x, y = layout.get().centre(layout.get().cell(2, 0)["box"])
+        point = (origin[0] + x, origin[1] + y, pyatspi.DESKTOP_COORDS)
         hit = nodes["frame"]["node"].queryComponent().getAccessibleAtPoint(*point)
         while hit is not None and hit.childCount and hit.getRole() != pyatspi.ROLE_PUSH_BUTTON:
             hit = hit.queryComponent().getAccessibleAtPoint(*point)

@@ -20,7 +20,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "window"))
 import desktop  # noqa: E402
-from desktop import TITLE, StepFailed, cell_box  # noqa: E402
+import layout  # noqa: E402
+from desktop import StepFailed  # noqa: E402
 from spoken_words import Words, arguments  # noqa: E402
 
 SCREEN = (1280, 800)
@@ -69,8 +70,7 @@ def button(name):
 
 def cell(column, row):
     """A cell's middle in the client area."""
-    x, y, w, h = cell_box(column, row)
-    return x + w // 2, y + h // 2
+    return layout.get().centre(layout.get().cell(column, row)["box"])
 
 
 class RussianSession(desktop.Session):
@@ -133,7 +133,7 @@ class Orca:
         speechd = self.start_speech(transcript)
         session.start_a11y_bus()
         session.spawn([program], "program.log", session.env())
-        window = desktop.poll(lambda: session.x.shown_window(TITLE), START_SECONDS)
+        window = desktop.poll(lambda: session.x.shown_window(layout.get().title), START_SECONDS)
         if window is None:
             raise StepFailed("program", f"showed no window: {desktop.tail(session.log('program.log'))}")
         self.origin = session.x.geometry(window)[:2]

@@ -132,7 +132,6 @@ TEST(ExerciseTables, EachTaskHasTagsOneToSixInOrderOnTheirExpressionCells)
             EXPECT_EQ(ExpressionTag(pair.ExpressionCell), tag);
             EXPECT_EQ(PairAtExpressionCell(task, pair.ExpressionCell), &pair);
             EXPECT_EQ(PairAtAnswerCell(task, pair.AnswerCell), &pair);
-            EXPECT_GT(pair.AnswerTextLeft, 0);
         }
     }
 }

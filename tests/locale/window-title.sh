@@ -9,7 +9,7 @@ set -euo pipefail
 
 program=${1:?usage: window-title.sh PROGRAM}
 [[ -x "$program" ]] || { echo "not ok - $program is not an executable"; exit 1; }
-title="ТАРВИК (Умножение десятичных дробей)"
+title=$(/usr/bin/python3 "$(dirname "$0")/../window/layout.py" title) || { echo "not ok - no window title to expect"; exit 1; }
 
 # On a display, home and session bus of its own (tests/window/desktop.py), as
 # a desktop gives: without a bus libdbus would autolaunch one wherever

@@ -1,5 +1,6 @@
 #include "TColourBox.h"
 #include "TColourScheme.h"
+#include "TWindowsColours.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -26,46 +27,6 @@ QPalette PaletteOf(const TSystemColours& colours)
     palette.setColor(QPalette::ButtonText, colours.ButtonText);
     return palette;
 }
-
-// Windows' system colours (GetSysColor) that Qt's palette on Windows is made of.
-struct TWindowsColours {
-    QColor Window;
-    QColor WindowText;
-    QColor ButtonFace;
-    QColor ButtonText;
-    QColor ButtonShadow;
-    QColor ButtonHilight;
-    QColor Highlight;
-    QColor HighlightText;
-    QColor HotLight;
-    QColor GrayText;
-};
-
-// As Qt's windows platform builds its palette: the window wears the button face.
-QPalette PaletteOf(const TWindowsColours& colours)
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, colours.ButtonFace);
-    palette.setColor(QPalette::WindowText, colours.WindowText);
-    palette.setColor(QPalette::Base, colours.Window);
-    palette.setColor(QPalette::Text, colours.WindowText);
-    palette.setColor(QPalette::Button, colours.ButtonFace);
-    palette.setColor(QPalette::ButtonText, colours.ButtonText);
-    palette.setColor(QPalette::Light, colours.ButtonHilight);
-    palette.setColor(QPalette::Dark, colours.ButtonShadow);
-    palette.setColor(QPalette::Highlight, colours.Highlight);
-    palette.setColor(QPalette::HighlightedText, colours.HighlightText);
-    palette.setColor(QPalette::Link, colours.HotLight);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, colours.GrayText);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colours.GrayText);
-    return palette;
-}
-
-// Windows' High Contrast Black and White, as their classic colours come.
-const TWindowsColours HighContrastBlack{"#000000", "#ffffff", "#000000", "#ffffff", "#808080",
-                                        "#ffffff", "#1aebff", "#000000", "#ffff00", "#3ff23f"};
-const TWindowsColours HighContrastWhite{"#ffffff", "#000000", "#ffffff", "#000000", "#808080",
-                                        "#ffffff", "#37006e", "#ffffff", "#00009f", "#600000"};
 
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor Red(0xFF, 0x00, 0x00);
@@ -144,12 +105,12 @@ void ColourSchemeTest::everyTextIsReadableAndTheCardsStayApart_data()
     row("a dark palette whose text is short of AA", {"#777777", "#222222", "#333333", "#777777"}, "#222222", AA);
     row("Adwaita-HighContrast style", {"#272c2e", "#fdfdfc", "#fafaf9", "#272c2e"}, White, AA);
     row("high contrast black, yellow button text", {"#ffffff", "#000000", "#000000", "#ffff00"}, "#000000", AAA);
-    QTest::newRow("Windows High Contrast Black") << PaletteOf(HighContrastBlack) << QColor("#000000") << AAA;
-    QTest::newRow("Windows High Contrast White") << PaletteOf(HighContrastWhite) << White << AA;
+    QTest::newRow("Windows High Contrast Black") << WindowsPalette(HighContrastBlackColours) << QColor("#000000") << AAA;
+    QTest::newRow("Windows High Contrast White") << WindowsPalette(HighContrastWhiteColours) << White << AA;
     row("buttons white as the window", {"#000000", "#ffffff", "#ffffff", "#000000"}, White, AA);
     row("buttons a shade lighter than the stock face", {"#000000", "#efefef", "#f3f3f3", "#000000"}, White, AA);
     row("buttons red as an error", {"#000000", "#efefef", "#ff0000", "#ffffff"}, White, AA);
-    row("buttons in the answer colour", {"#000000", "#efefef", "#bfcddb", "#000000"}, White, AA);
+    row("buttons in the answer colour", {"#000000", "#efefef", TColourScheme::InactiveCaption, "#000000"}, White, AA);
     row("buttons a hair from the answer colour", {"#000000", "#efefef", "#c4d0dc", "#000000"}, White, AA);
     row("dark buttons red as an error", {"#ffffff", "#000000", "#ff0000", "#ffffff"}, "#000000", AAA);
     row("text white as the window", {"#ffffff", "#ffffff", "#efefef", "#ffffff"}, White, AA);
@@ -252,6 +213,7 @@ void ColourSchemeTest::theLightPaletteKeepsTodaysColours()
 {
     FForm = std::make_unique<TForm1>();
     const TColourScheme& scheme = FForm->Scheme();
+    // Today's colours as figures of their own, on purpose: the scheme's constants are what they check.
     const QColor black(0x00, 0x00, 0x00);
     QCOMPARE(scheme.Card(TCardColour::ExpressionColour).Background, FLight.color(QPalette::Button));
     QCOMPARE(scheme.Card(TCardColour::AnswerColour).Background, QColor(0xBF, 0xCD, 0xDB));

@@ -166,10 +166,13 @@ void FormTest::cleanup()
 void FormTest::theWindowIsFixedInSizeOnTopWithOnlyACloseButton()
 {
     QCOMPARE(FForm->objectName(), QStringLiteral("Form1"));
+    // The title, size and place the window was designed with, checked against
+    // these figures on purpose rather than against the program's own constants.
     QCOMPARE(FForm->windowTitle(), QStringLiteral("ТАРВИК (Умножение десятичных дробей)"));
-    QCOMPARE(FForm->size(), QSize(1037, 573));
-    QCOMPARE(FForm->minimumSize(), QSize(1037, 573));
-    QCOMPARE(FForm->maximumSize(), QSize(1037, 573));
+    const QSize designed(1037, 573);
+    QCOMPARE(FForm->size(), designed);
+    QCOMPARE(FForm->minimumSize(), designed);
+    QCOMPARE(FForm->maximumSize(), designed);
     QCOMPARE(FForm->pos(), QPoint(130, 60));
     const Qt::WindowFlags flags = FForm->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -186,10 +189,12 @@ void FormTest::theWindowIsFixedInSizeOnTopWithOnlyACloseButton()
 void FormTest::aWindowResizedFromOutsideGoesBackToItsSize()
 {
     FForm->windowHandle()->resize(700, 400);
-    QTRY_COMPARE(FForm->windowHandle()->size(), QSize(1037, 573));
-    QCOMPARE(FForm->size(), QSize(1037, 573));
+    QTRY_COMPARE(FForm->windowHandle()->size(), ClientSize);
+    QCOMPARE(FForm->size(), ClientSize);
 }
 
+// The places the window was designed with, as figures of their own on purpose:
+// the program's table is what they check.
 void FormTest::controlsSitWhereTheLayoutPutsThem_data()
 {
     QTest::addColumn<QString>("name");
@@ -310,7 +315,7 @@ void FormTest::fontsResolveToMetricCompatibleFaces()
 void FormTest::theFirstScreenShowsTaskOneFresh()
 {
     QCOMPARE(Find<QGroupBox>("GB1")->title(), Heading1);
-    QCOMPARE(Find("GB1")->width(), 832);
+    QCOMPARE(Find("GB1")->width(), TaskPanelWidth);
     QCOMPARE(Find("GB2")->width(), 0);
     QCOMPARE(Find("GB3")->width(), 0);
     QCOMPARE(Find("GroupBox29")->width(), 0);
@@ -465,7 +470,7 @@ void FormTest::aMatchedPairIsOutOfPlayOnScreen()
 void FormTest::theHelpOverlayCoversSomeCardsAndSurvivesTaskButtons()
 {
     Click("BitBtn1", {15, 15});
-    QCOMPARE(Find("GroupBox29")->width(), 516);
+    QCOMPARE(Find("GroupBox29")->width(), OverlayWidth);
     QVERIFY(FForm->State().HelpVisible());
     QCOMPARE(Text("Label15"), HelpText);
     QCOMPARE(Find("Label14")->geometry(), QRect(QPoint(8, 8), Find("Label14")->sizeHint()));
@@ -481,8 +486,8 @@ void FormTest::theHelpOverlayCoversSomeCardsAndSurvivesTaskButtons()
     QCOMPARE(Text("Panel1"), QStringLiteral("1"));
 
     Click("BitBtn4", {20, 15});
-    QCOMPARE(Find("GroupBox29")->width(), 516);
-    QCOMPARE(Find("GB2")->width(), 832);
+    QCOMPARE(Find("GroupBox29")->width(), OverlayWidth);
+    QCOMPARE(Find("GB2")->width(), TaskPanelWidth);
     Click("BitBtn2", {20, 15});
     QCOMPARE(Find("GroupBox29")->width(), 0);
     QVERIFY(!FForm->State().HelpVisible());
@@ -498,7 +503,7 @@ void FormTest::taskButtonsRestartAndSwitchOnlyTheBoardTheyShow()
 
     Click("BitBtn4", {20, 15});
     QCOMPARE(Find("GB1")->width(), 0);
-    QCOMPARE(Find("GB2")->width(), 832);
+    QCOMPARE(Find("GB2")->width(), TaskPanelWidth);
     QCOMPARE(Find("GB3")->width(), 0);
     QCOMPARE(Text("Panel1"), QStringLiteral("0"));
     QCOMPARE(Text("Panel2"), QStringLiteral("0"));
@@ -509,7 +514,7 @@ void FormTest::taskButtonsRestartAndSwitchOnlyTheBoardTheyShow()
     QCOMPARE(Colour("GroupBox24"), QColor(Qt::red));
 
     Click("BitBtn3", {20, 15});
-    QCOMPARE(Find("GB1")->width(), 832);
+    QCOMPARE(Find("GB1")->width(), TaskPanelWidth);
     QCOMPARE(Find("GB2")->width(), 0);
     QCOMPARE(Text("Label1"), QStringLiteral("1,2 * 0,1"));
     QCOMPARE(Text("Label7"), QStringLiteral("0,12"));
@@ -702,7 +707,7 @@ void FormTest::enterReturnAndSpacePressTheFocusedButton()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     Find("BitBtn1")->setFocus();
     QTest::keyClick(FForm->windowHandle(), Qt::Key(key), modifiers);
-    QCOMPARE(Find("GroupBox29")->width(), 516);
+    QCOMPARE(Find("GroupBox29")->width(), OverlayWidth);
     Find("BitBtn4")->setFocus();
     QTest::keyClick(FForm->windowHandle(), Qt::Key(key), modifiers);
     QCOMPARE(FForm->State().ActiveTask(), 2);
@@ -716,7 +721,7 @@ void FormTest::aCardOnABoardHiddenMidClickDoesNotReact()
     QTest::mousePress(window, Qt::LeftButton, {}, answer);
     QTest::keyClick(window, Qt::Key_Space); // task 2 takes the board
     QTest::mouseRelease(window, Qt::LeftButton, {}, answer);
-    QCOMPARE(Find("GB2")->width(), 832);
+    QCOMPARE(Find("GB2")->width(), TaskPanelWidth);
     QCOMPARE(Text("Panel2"), QStringLiteral("0"));
     QCOMPARE(Colour("GroupBox19"), Answer());
 }
@@ -892,7 +897,7 @@ void FormTest::accessiblePressActsAsAClickWhereTheCardShows()
     press("GroupBox52");
     QCOMPARE(Text("Panel2"), QStringLiteral("1"));
     press("BitBtn1");
-    QTRY_COMPARE(Find("GroupBox29")->width(), 516);
+    QTRY_COMPARE(Find("GroupBox29")->width(), OverlayWidth);
     press("GroupBox3");
     QCOMPARE(FForm->State().SelectedTag(), 1);
     press("BitBtn2");

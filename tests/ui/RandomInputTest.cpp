@@ -1,4 +1,5 @@
 #include "TColourBox.h"
+#include "TControlSpec.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ private:
     QList<QWidget*> FTargets; // every named control but the exit button
     QRect FExitButton;
     long long FEvents = 0;
-    long long FMatches = 0; // with the errors, shows the input reaches the rules, not just the blanks
+    long long FMatches = 0;
     long long FErrors = 0;
     int FSeeds = 0;
     int FFailedSeeds = 0;
@@ -134,11 +135,11 @@ QString RandomInputTest::BrokenInvariant() const
         return QStringLiteral("the window closed");
     for (int task = 1; task <= TaskCount; ++task) {
         const int width = FForm->findChild<QWidget*>(QStringLiteral("GB%1").arg(task))->width();
-        if (width != (task == state.ActiveTask() ? 832 : 0))
+        if (width != (task == state.ActiveTask() ? TaskPanelWidth : 0))
             return QStringLiteral("task panel %1 is %2 wide with task %3 active").arg(task).arg(width).arg(state.ActiveTask());
     }
     const int helpWidth = FForm->findChild<QWidget*>(QStringLiteral("GroupBox29"))->width();
-    if (helpWidth != (state.HelpVisible() ? 516 : 0))
+    if (helpWidth != (state.HelpVisible() ? OverlayWidth : 0))
         return QStringLiteral("the help overlay is %1 wide").arg(helpWidth);
     for (const char* panel : {"GB1", "GB2", "GB3", "GroupBox29"}) {
         const QWidget* control = FForm->findChild<QWidget*>(QLatin1String(panel));
@@ -173,12 +174,12 @@ QString RandomInputTest::BrokenInvariant() const
         for (const TColourBox* box : panel->findChildren<TColourBox*>(Qt::FindDirectChildrenOnly)) {
             const QLabel* label = box->findChild<QLabel*>();
             if (box->Tag() == 0) {
-                if (box->Colour() != QColor(Qt::white) || label)
+                if (box->Colour() != FForm->Scheme().Window().Background || label)
                     return QStringLiteral("blank %1 changed").arg(box->objectName());
                 continue;
             }
             const TExercisePair& pair = PairByTag(TaskSet(task), box->Tag());
-            const bool isExpression = box->geometry().topLeft() == QPoint(8 + 164 * pair.ExpressionCell.Column, 24 + 102 * pair.ExpressionCell.Row);
+            const bool isExpression = box->geometry().topLeft() == CellGeometry(pair.ExpressionCell).topLeft();
             const std::string_view own = isExpression ? pair.ExpressionText : pair.AnswerText;
             if (!label->text().isEmpty() && label->text() != QString::fromUtf8(own.data(), qsizetype(own.size())))
                 return QStringLiteral("%1 shows a text not its own").arg(label->objectName());
@@ -208,16 +209,24 @@ void RandomInputTest::randomInputNeverBreaksTheWindowOrTheRules()
     const int events = Setting("TARVIK_RANDOM_EVENTS", 1000);
     StartWindow();
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    long long matches = 0;
+    long long errors = 0;
     for (int event = 1; event <= events; ++event) {
         const int done = FForm->State().DoneCount();
         const int wrong = FForm->State().ErrorCount();
         SendRandomEvent(random);
-        FMatches += FForm->State().DoneCount() > done ? 1 : 0;
-        FErrors += FForm->State().ErrorCount() > wrong ? 1 : 0;
+        matches += FForm->State().DoneCount() > done ? 1 : 0;
+        errors += FForm->State().ErrorCount() > wrong ? 1 : 0;
         ++FEvents;
         const QString broken = BrokenInvariant();
         QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("seed %1, event %2: %3").arg(seed).arg(event).arg(broken)));
     }
+    FMatches += matches;
+    FErrors += errors;
+    // Input that never makes a match and an error never reached the rules, however sound the window stayed.
+    QVERIFY2(matches > 0 && errors > 0, qPrintable(QStringLiteral("seed %1: %2 events made %3 right matches and %4 "
+                                                                  "errors; the input did not reach the cards")
+                                                       .arg(seed).arg(events).arg(matches).arg(errors)));
 }
 
 void RandomInputTest::cleanup()

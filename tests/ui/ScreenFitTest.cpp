@@ -1,3 +1,4 @@
+#include "TControlSpec.h"
 #include "TScreenFit.h"
 #include "Unit1.h"
 
@@ -9,9 +10,9 @@
 
 namespace {
 
-const QSize Client(1037, 573);
-const QPoint Preferred = TScreenFit::WindowPosition;
 const QMargins Openbox(1, 21, 1, 5);
+// The client in openbox's frame.
+const QSize Framed = ClientSize.grownBy(Openbox);
 const QMargins Gnome(1, 37, 1, 1);
 
 } // namespace
@@ -34,25 +35,27 @@ void ScreenFitTest::theFrameOpensWhereItFitsOrScaledAtTheTopLeft_data()
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<qreal>("scale");
 
-    QTest::newRow("1280x800, room to spare") << QRect(0, 0, 1280, 800) << Openbox << Preferred << 1.0;
-    QTest::newRow("1280x800 under a 32 px top panel") << QRect(0, 32, 1280, 768) << Openbox << Preferred << 1.0;
+    QTest::newRow("1280x800, room to spare") << QRect(0, 0, 1280, 800) << Openbox << WindowPosition << 1.0;
+    QTest::newRow("1280x800 under a 32 px top panel") << QRect(0, 32, 1280, 768) << Openbox << WindowPosition << 1.0;
     QTest::newRow("a 200 px panel at the left") << QRect(200, 0, 1080, 800) << Openbox << QPoint(200, 60) << 1.0;
-    QTest::newRow("1152x648 above a 28 px panel: up and left, the least") << QRect(0, 0, 1152, 620) << Openbox
-                                                                          << QPoint(1152 - 1039, 620 - 599) << 1.0;
-    QTest::newRow("exactly as wide as the framed window") << QRect(0, 0, 1039, 800) << Openbox << QPoint(0, 60) << 1.0;
-    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << Openbox << QPoint(0, 0) << 1022.0 / 1037;
+    QTest::newRow("1152x648 above a 28 px panel: up and left, the least")
+        << QRect(0, 0, 1152, 620) << Openbox << QPoint(1152 - Framed.width(), 620 - Framed.height()) << 1.0;
+    QTest::newRow("exactly as wide as the framed window")
+        << QRect(0, 0, Framed.width(), 800) << Openbox << QPoint(0, WindowPosition.y()) << 1.0;
+    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << Openbox << QPoint(0, 0)
+                              << (1024.0 - 2) / ClientSize.width();
     QTest::newRow("1024x600 netbook under a 24 px panel") << QRect(0, 24, 1024, 576) << Openbox << QPoint(0, 24)
-                                                          << (576.0 - 26) / 573;
+                                                          << (576.0 - 26) / ClientSize.height();
     QTest::newRow("1920x1080 at 175 % under GNOME's top bar") << QRect(0, 18, 1097, 599) << Gnome << QPoint(0, 18)
-                                                              << (599.0 - 38) / 573;
+                                                              << (599.0 - 38) / ClientSize.height();
     QTest::newRow("1366x768 at 125 % above a 40 px taskbar") << QRect(0, 0, 1093, 582) << Openbox << QPoint(0, 0)
-                                                            << (582.0 - 26) / 573;
+                                                            << (582.0 - 26) / ClientSize.height();
     QTest::newRow("1366x768 at 150 % above a 40 px taskbar") << QRect(0, 0, 911, 485) << Openbox << QPoint(0, 0)
-                                                            << (485.0 - 26) / 573;
+                                                            << (485.0 - 26) / ClientSize.height();
     QTest::newRow("a main screen right of another, at 1280") << QRect(1280, 0, 1920, 1050) << Openbox
                                                              << QPoint(1280, 60) << 1.0;
     QTest::newRow("a small screen left of the main one, at -1024") << QRect(-1024, 0, 1024, 768) << Openbox
-                                                                   << QPoint(-1024, 0) << 1022.0 / 1037;
+                                                                   << QPoint(-1024, 0) << (1024.0 - 2) / ClientSize.width();
 }
 
 void ScreenFitTest::theFrameOpensWhereItFitsOrScaledAtTheTopLeft()
@@ -61,11 +64,12 @@ void ScreenFitTest::theFrameOpensWhereItFitsOrScaledAtTheTopLeft()
     QFETCH(QMargins, frame);
     QFETCH(QPoint, position);
     QFETCH(qreal, scale);
-    const TScreenFit fit = TScreenFit::For(area, Client, frame, Preferred);
+    const TScreenFit fit = TScreenFit::For(area, ClientSize, frame, WindowPosition);
     QCOMPARE(fit.FramePosition, position);
     QCOMPARE(fit.Scale, scale);
     // Laid out at that scale, the framed window lies whole in the area.
-    const QRect framed(fit.FramePosition, QSize(fit.Scaled(Client.width()), fit.Scaled(Client.height())).grownBy(frame));
+    const QRect framed(fit.FramePosition,
+                       QSize(fit.Scaled(ClientSize.width()), fit.Scaled(ClientSize.height())).grownBy(frame));
     QVERIFY2(area.contains(framed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(framed.x()).arg(framed.y())
                                                    .arg(framed.width()).arg(framed.height())));
 }
@@ -85,10 +89,10 @@ void ScreenFitTest::theWindowLiesWholeOnItsScreen()
     const QRect client = form->geometry();
     const QMargins real(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                         frame.bottom() - client.bottom());
-    QCOMPARE(fit.Scale, TScreenFit::For(area, Client, real, Preferred).Scale);
+    QCOMPARE(fit.Scale, TScreenFit::For(area, ClientSize, real, WindowPosition).Scale);
     QVERIFY2(area.contains(form->frameGeometry()), qPrintable(QStringLiteral("on a screen of %1x%2 at scale %3")
                                                                  .arg(area.width()).arg(area.height()).arg(fit.Scale)));
-    QCOMPARE(form->size(), QSize(fit.Scaled(Client.width()), fit.Scaled(Client.height())));
+    QCOMPARE(form->size(), QSize(fit.Scaled(ClientSize.width()), fit.Scaled(ClientSize.height())));
     if (fit.Scale < 1)
         QCOMPARE(form->frameGeometry().topLeft(), area.topLeft());
     for (const char* name : {"BitBtn1", "Panel1", "Panel2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "GroupBox1",
@@ -99,10 +103,14 @@ void ScreenFitTest::theWindowLiesWholeOnItsScreen()
         QVERIFY2(area.contains(QRect(form->mapToGlobal(inWindow.topLeft()), inWindow.size())), name);
     }
     // The layout's own lengths, each scaled alike.
-    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("BitBtn6"))->geometry(), fit.Scaled(QRect(8, 488, 169, 30)));
-    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("GroupBox24"))->geometry(), fit.Scaled(QRect(664, 432, 160, 100)));
-    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("GB1"))->width(), fit.Scaled(8 + 832) - fit.Scaled(8));
-    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Label1"))->font().pixelSize(), fit.Scaled(19));
+    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("BitBtn6"))->geometry(),
+             fit.Scaled(ControlSpec("BitBtn6").Geometry));
+    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("GroupBox24"))->geometry(), fit.Scaled(CellGeometry({4, 4})));
+    const QRect panel = ControlSpec("GB1").Geometry;
+    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("GB1"))->width(),
+             fit.Scaled(panel.left() + TaskPanelWidth) - fit.Scaled(panel.left()));
+    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Label1"))->font().pixelSize(),
+             fit.Scaled(FontFor(TFontRole::Normal).pixelSize()));
 }
 
 QTEST_MAIN(ScreenFitTest)

@@ -3,7 +3,7 @@
 program on a screen starts: a private home, an X server of its own, a window
 manager, the session bus and the accessibility bus, each started once known
 to be ready and stopped with every process it started, whatever ends the
-session. Also the window's title and layout, and the X client that finds,
+session. Also the X client that finds,
 measures and plays the window. Needs Debian's python3-xlib (python3-pil for
 pictures only).
 
@@ -28,15 +28,13 @@ import sys
 import tempfile
 import time
 
-TITLE = "ТАРВИК (Умножение десятичных дробей)"
-# The board's cells in the client area, in the program's own pixels.
-BOARD_AT = (16, 52)
-CELL_PITCH = (164, 102)
-CELL_SIZE = (160, 100)
+import layout
 
 # The only variables a session inherits: any other (the caller's desktop,
 # theme, locale, scale, display, bus) would let the caller's desktop in.
-KEPT_VARIABLES = ("PATH", "TMPDIR", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+# TARVIK_LAYOUT is the harness's own: which build's window it plays.
+KEPT_VARIABLES = ("PATH", "TMPDIR", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
+                  "TARVIK_LAYOUT")
 START_SECONDS = 30
 A11Y_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 STOP_SECONDS = 10
@@ -53,11 +51,6 @@ BETWEEN_CLICKS_MS = 80
 # A picture has settled once two grabs this far apart agree.
 SETTLE_SECONDS = 30
 SETTLE_GAP_SECONDS = 0.4
-
-
-def cell_box(column, row):
-    """A cell's box (x, y, width, height) in the client area."""
-    return (BOARD_AT[0] + CELL_PITCH[0] * column, BOARD_AT[1] + CELL_PITCH[1] * row) + CELL_SIZE
 
 
 class StepFailed(Exception):
@@ -639,7 +632,9 @@ def window_command(args):
         print(f"desktop wait-window: cannot open the display {os.environ.get('DISPLAY', '(none)')}", file=sys.stderr)
         return 1
     find = x.windows_of_class if args.by_class else x.windows_titled
-    name = args.name or TITLE
+    name = args.name or program_title()
+    if not name:
+        return 1
 
     def ready():
         if args.pid and process_gone(args.pid):
@@ -681,8 +676,19 @@ def gone_command(args):
     return 1
 
 
+def program_title():
+    """The program's title, from its build's layout; None, said why, where there is none."""
+    try:
+        return layout.get().title
+    except layout.LayoutMissing as e:
+        print(f"desktop: {e}", file=sys.stderr)
+        return None
+
+
 def close_command(args):
-    title = args.title or TITLE
+    title = args.title or program_title()
+    if not title:
+        return 1
     x = XClient.connect(os.environ.get("DISPLAY", ""))
     window = x and x.shown_window(title)
     if not window:

@@ -20,7 +20,8 @@ import time
 from dataclasses import dataclass
 
 import desktop
-from desktop import TITLE, StepFailed, XClient, cell_box, poll, stop, tail
+import layout
+from desktop import StepFailed, XClient, poll, stop, tail
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 REFERENCE_SHOT = os.path.join(ROOT, "docs", "screenshot.png")
@@ -29,20 +30,14 @@ OWL_ICONS = os.path.join(ROOT, "resources", "icons")
 # Qt hands the icon over through a premultiplied pixmap, which rounds the
 # colours of half-transparent pixels.
 ICON_SLACK = 3
-CLIENT_W, CLIENT_H = 1037, 573
-FRAME_AT = (130, 60)
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 # Adwaita's dark window colour, as the gtk3 platform theme hands it Qt.
 DARK_WINDOW = (0x32, 0x32, 0x32)
-LIGHT_ANSWER = (0xBF, 0xCD, 0xDB)
-LIGHT_ERROR = (0xFF, 0x00, 0x00)
-MIN_TEXT_CONTRAST = 4.5
-MIN_CARD_CONTRAST = 1.2
 # The default palette keeps its pixels, whose button-grey expression cards
 # stand 1.15 : 1 from the white blanks (Windows' 1.14 : 1); no palette may
-# bring them closer.
-REFERENCE_CARD_CONTRAST = {("expression cards", "blank cards"): 1.135}
+# bring them closer: the program's least contrast from the blanks.
+REFERENCE_CARD_PAIRS = {("expression cards", "blank cards")}
 
 
 @dataclass(frozen=True)
@@ -144,7 +139,10 @@ WINE_RUN = os.path.join(ROOT, "tests", "windows", "wine-run")
 WINE_ENV = {"WINEDEBUG": "-all", "WINEARCH": "win64", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
 # Windows 10's button face (the prefix's too) is a step lighter than the
 # default palette's: Windows' own scheme is the reference there.
-WINDOWS_BUTTON_FACE = (0xF0, 0xF0, 0xF0)
+def windows_button_face():
+    return layout.get().system("windows-10")["ButtonFace"]
+
+
 # Wine puts the Windows frame it is given onto openbox's own frame, each Wine
 # its own way: the program's frame is expected where this Wine frames a plain
 # Win32 window asked for the same place (plain-window.exe). Qt 6.4's frame
@@ -168,30 +166,37 @@ WINDOWS_BASE_DPI = 96
 class Palette:
     env: dict  # what the palette sets in the program's environment
     window: tuple = WHITE  # the window's colour: its background, blanks, counters and help
-    # Under a dark palette that pairs its own text and window at 7 : 1 or
-    # more, every text of the window reaches 7 : 1 too.
-    least_text: float = MIN_TEXT_CONTRAST
+    # The least contrast of every text, by the program's name for it: under a
+    # dark palette that pairs its own text and window at 7 : 1 or more, every
+    # text of the window reaches that too ("highText").
+    least_text: str = "text"
     wine_colours: str = None  # the colour scheme of the Wine prefix (wine-run init --colours)
-    qt6ct: str = None  # qt6ct's colour scheme: a file of qt6ct's own, or the lines of one of the harness's
+    qt6ct: object = None  # qt6ct's colour scheme: a file of qt6ct's own, or what makes the lines of the harness's
 
 
-# A dark high-contrast scheme for qt6ct, in the order of its files (Qt's
-# colour roles): white text and black faces, as Windows' High Contrast Black.
-QT6CT_HIGH_CONTRAST = ", ".join([
-    "#ffffffff", "#ff000000", "#ffffffff", "#ff808080", "#ff808080", "#ff808080", "#ffffffff", "#ffffffff",
-    "#ffffffff", "#ff000000", "#ff000000", "#ffffffff", "#ff1aebff", "#ff000000", "#ffffff00", "#ffffff00",
-    "#ff000000", "#ffffffff", "#ff000000", "#ffffffff", "#ff3ff23f"])
+# A dark high-contrast scheme for qt6ct, as Windows' High Contrast Black: each
+# of Qt's colour roles in the order of qt6ct's files, by the Windows system
+# colour it takes.
+QT6CT_ROLES = ("WindowText", "ButtonFace", "ButtonHilight", "ButtonShadow", "ButtonShadow", "ButtonShadow",
+               "WindowText", "ButtonHilight", "ButtonText", "Window", "ButtonFace", "ButtonDkShadow", "Hilight",
+               "HilightText", "HotTrackingColor", "HotTrackingColor", "Window", "WindowText", "InfoWindow",
+               "InfoText", "GrayText")
+
+
+def qt6ct_high_contrast():
+    colours = layout.get().system("high-contrast-black")
+    line = ", ".join("#ff%02x%02x%02x" % colours[role] for role in QT6CT_ROLES)
+    return "\n".join(f"{group}_colors={line}" for group in ("active", "disabled", "inactive"))
+
 
 PALETTES = {
     "light": Palette({}),
-    "gtk-dark": Palette({"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}, DARK_WINDOW, 7),
-    "qt6ct-darker": Palette({"QT_QPA_PLATFORMTHEME": "qt6ct"}, (0x22, 0x20, 0x20), 7,
+    "gtk-dark": Palette({"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}, DARK_WINDOW, "highText"),
+    "qt6ct-darker": Palette({"QT_QPA_PLATFORMTHEME": "qt6ct"}, (0x22, 0x20, 0x20), "highText",
                             qt6ct="/usr/share/qt6ct/colors/darker.conf"),
     "high-contrast": Palette({"QT_STYLE_OVERRIDE": "Adwaita-HighContrast"}),
-    "qt6ct-high-contrast": Palette({"QT_QPA_PLATFORMTHEME": "qt6ct"}, BLACK, 7,
-                                   qt6ct="\n".join(f"{group}_colors={QT6CT_HIGH_CONTRAST}"
-                                                    for group in ("active", "disabled", "inactive"))),
-    "high-contrast-black": Palette({}, BLACK, 7, wine_colours="high-contrast-black"),
+    "qt6ct-high-contrast": Palette({"QT_QPA_PLATFORMTHEME": "qt6ct"}, BLACK, "highText", qt6ct=qt6ct_high_contrast),
+    "high-contrast-black": Palette({}, BLACK, "highText", wine_colours="high-contrast-black"),
 }
 # qt6ct reads its settings from the session's private config home.
 QT6CT_CONF = """[Appearance]
@@ -371,10 +376,10 @@ class Session(desktop.Session):
             conf = os.path.join(self.homes["XDG_CONFIG_HOME"], "qt6ct")
             os.makedirs(conf, exist_ok=True)
             scheme = palette.qt6ct
-            if not scheme.startswith("/"):
+            if callable(scheme):
                 scheme = os.path.join(conf, "colors.conf")
                 with open(scheme, "w") as f:
-                    f.write(f"[ColorScheme]\n{palette.qt6ct}\n")
+                    f.write(f"[ColorScheme]\n{palette.qt6ct()}\n")
             with open(os.path.join(conf, "qt6ct.conf"), "w") as f:
                 f.write(QT6CT_CONF.format(scheme=scheme))
         if self.setup.scale != 1 and not self.setup.wine:
@@ -430,42 +435,90 @@ class Session(desktop.Session):
         super().close()
 
 
-# ---- the window's layout, in the program's own pixels relative to the client (cells: cell_box)
+# ---- what the checks look at, in the program's own pixels relative to the
+# client, from the program's layout (layout.py)
 
-EXPRESSIONS = [0, 1, 2, 5, 6, 10]  # the cells of tags 1 to 6
-ANSWERS = [18, 24, 14, 23, 19, 22]  # their answers in task 1
 DONE, ERRORS, HELP, HEADING = 25, 26, 27, 28
 NAMES = [f"cell ({i % 5},{i // 5})" for i in range(25)] + [
     "the done counter", "the error counter", "the help area", "the heading"]
-DIGEST_BOXES = [(909, 194, 60, 41), (909, 296, 60, 41), (16, 154, 516, 304), (8, 28, 520, 22)]
 
-# Every text of the window, with the box that holds it and little else.
-SIDE_TEXTS = [
-    ("the heading", (17, 29, 330, 20)),
-    ("\"справка\"", (862, 60, 62, 21)),
-    ("\"?\"", (866, 88, 22, 22)),
-    ("\"выполнено\"", (862, 162, 88, 21)),
-    ("the done counter", (911, 196, 56, 37)),
-    ("\"ошибки\"", (862, 264, 62, 21)),
-    ("the error counter", (911, 298, 56, 37)),
-    ("\"задание 1\"", (870, 361, 137, 24)),
-    ("\"задание 2\"", (870, 393, 137, 24)),
-    ("\"задание 3\"", (870, 425, 137, 24)),
-    ("\"выход\"", (870, 529, 137, 24)),
-]
-# Bare background: the window's margins, and the counters' corners inside their frames.
-WINDOW_SPOTS = [(2, 71), (843, 300), (1034, 570), (913, 198), (913, 300)]
-HELP_SPOTS = [(30, 440), (510, 200)]
-HELP_TEXTS = [
-    ("the help's title", (24, 162, 70, 21)),
-    ("the help's text", (32, 210, 468, 110)),
-    ("\"закрыть\"", (388, 405, 94, 24)),
-]
+
+def part(name, dx, dy, w=None, h=None):
+    """A box within a control: dx, dy from its top-left corner, w x h large,
+    else as far in from its right and bottom edges as from its left and top."""
+    x, y, cw, ch = layout.get().box(name)
+    return x + dx, y + dy, cw - 2 * dx if w is None else w, ch - 2 * dy if h is None else h
+
+
+def spot(name, dx, dy):
+    """A point within a control, dx, dy from its top-left corner."""
+    x, y, _, _ = layout.get().box(name)
+    return x + dx, y + dy
+
+
+def cell_box(i):
+    """Task 1's cell i, in reading order."""
+    return layout.get().cell_box(i % 5, i // 5)
+
+
+def cells_of(role):
+    """Task 1's cells of a role by tag (1 to 6), as indices in reading order."""
+    cells = [c for c in layout.get().boards[0]["cells"] if c["role"] == role]
+    return [c["row"] * 5 + c["column"] for c in sorted(cells, key=lambda c: c["tag"])]
+
+
+def digest_boxes():
+    # The heading's strip over the board, left of where the help lies over it.
+    return [layout.get().box("Panel1"), layout.get().box("Panel2"), layout.get().box(layout.get().help),
+            part("GB1", 0, 0, 520, 22)]
+
+
+def quoted(name):
+    """A control's text, as a check names it."""
+    return f"\"{layout.get().control(name)['text']}\""
+
+
+def side_texts():
+    """Every text of the window, with the box that holds it and little else."""
+    return [
+        ("the heading", part("GB1", 9, 1, 330, 20)),
+        (quoted("Label13"), part("Label13", 0, 0, 62, 21)),
+        (quoted("BitBtn1"), part("BitBtn1", 4, 4)),
+        (quoted("Label16"), part("Label16", 0, 0, 88, 21)),
+        ("the done counter", part("Panel1", 2, 2)),
+        (quoted("Label17"), part("Label17", 0, 0, 62, 21)),
+        ("the error counter", part("Panel2", 2, 2)),
+    ] + [(quoted(button), part(button, 16, 3)) for button in ("BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6")]
+
+
+def window_spots():
+    """Bare background: the window's margins, and the counters' corners inside their frames."""
+    board_x, _, board_w, _ = layout.get().box("GB1")
+    side_x = layout.get().box("GroupBox27")[0]
+    client_w, client_h = layout.get().client
+    return [(board_x - 6, 71), ((board_x + board_w + side_x) // 2, 300), (client_w - 3, client_h - 3),
+            spot("Panel1", 4, 4), spot("Panel2", 4, 4)]
+
+
+def help_spots():
+    return [spot(layout.get().help, 14, 286), spot(layout.get().help, 494, 46)]
+
+
+def help_texts():
+    return [
+        ("the help's title", part("Label14", 0, 0, 70, 21)),
+        ("the help's text", layout.get().box("Label15")),
+        (quoted("BitBtn2"), part("BitBtn2", 4, 3)),
+    ]
 
 
 def card_text_box(cell):
-    x, y, _, _ = cell_box(cell % 5, cell // 5)
-    return x + 6, y + 39, 148, 22
+    """The line of a card's text, a little in from the card's sides."""
+    board = layout.get()
+    card = board.cell(cell % 5, cell // 5)
+    x, _, _, _ = board.box(card["box"])
+    _, y, _, h = board.box(card["label"])
+    return x + 6, y, 148, h
 
 
 class Row:
@@ -511,14 +564,15 @@ class Row:
 
     def await_window(self, proc):
         x = self.session.x
-        found = poll(lambda: proc.poll() is not None or x.windows_titled(TITLE), 30)
+        title = layout.get().title
+        found = poll(lambda: proc.poll() is not None or x.windows_titled(title), 30)
         if proc.poll() is not None:
             raise StepFailed("program start", f"the program ended with {describe_exit(proc.returncode)} "
                                               f"before showing a window; it said: {self.said(proc)}")
         if not found:
-            raise StepFailed("program start", f"no X window titled \"{TITLE}\" appeared within 30 s"
+            raise StepFailed("program start", f"no X window titled \"{title}\" appeared within 30 s"
                                               f"{self.platform_hint()}; the program said: {self.said(proc)}")
-        window = poll(lambda: x.shown_window(TITLE), 20)
+        window = poll(lambda: x.shown_window(title), 20)
         if not window:
             raise StepFailed("mapping", "the window was created but not mapped within 20 s")
         if self.setup.on_xvfb:
@@ -541,8 +595,9 @@ class Row:
         qt = max(q, 1)
         el, er, et, eb = (round(e / qt) for e in self.ext)
         _, _, aw, ah = (round(a / qt) for a in self.available_area())
-        s = min(min(q, 1), (aw - el - er) / CLIENT_W, (ah - et - eb) / CLIENT_H)
-        return round(round(CLIENT_W * s) * qt), round(round(CLIENT_H * s) * qt)
+        client_w, client_h = layout.get().client
+        s = min(min(q, 1), (aw - el - er) / client_w, (ah - et - eb) / client_h)
+        return round(round(client_w * s) * qt), round(round(client_h * s) * qt)
 
     def fitted(self, window):
         self.locate(window)
@@ -578,7 +633,7 @@ class Row:
         extents = x.prop(window, "_NET_FRAME_EXTENTS")
         self.ext = tuple(extents[1]) if extents else (0, 0, 0, 0)  # left, right, top, bottom
         # The scale the window really has: scaled down to fit, it is less than asked.
-        self.s = self.cw / CLIENT_W
+        self.s = self.cw / layout.get().client[0]
 
     def dev(self, v):
         return int(round(v * self.s))
@@ -594,8 +649,10 @@ class Row:
         self.session.x.click(*self.at(x, y), times=times)
 
     def click_cell(self, c, r, times=1):
-        x, y, w, h = cell_box(c, r)
-        self.click(x + w // 2, y + h // 2, times)
+        self.click_control(layout.get().cell(c, r)["box"], times)
+
+    def click_control(self, name, times=1):
+        self.click(*layout.get().centre(name), times=times)
 
     # -- the screen, read
 
@@ -623,11 +680,11 @@ class Row:
             return None
         state = []
         for i in range(25):
-            x, y, _, _ = cell_box(i % 5, i // 5)
+            x, y, _, _ = cell_box(i)
             inside = self.crop((x + 4, y + 14, 150, 80))
             colour = self.shot.getpixel((self.dev(x + 6), self.dev(y + 85)))
             state.append((colour, len(inside.getcolors(1 << 16) or [0, 0]) > 1))
-        for b in DIGEST_BOXES:
+        for b in digest_boxes():
             state.append(hashlib.sha1(self.crop(b).tobytes()).hexdigest()[:16])
         return state
 
@@ -675,9 +732,9 @@ class Row:
 
     def start_board(self, expression, answer):
         expect = [(self.palette.window, False)] * 25 + [None] * 4
-        for i in EXPRESSIONS:
+        for i in cells_of("expression"):
             expect[i] = (expression, True)
-        for i in ANSWERS:
+        for i in cells_of("answer"):
             expect[i] = (answer, True)
         return expect
 
@@ -686,7 +743,7 @@ class Row:
     def texts_readable(self, what, texts):
         for name, b in texts:
             background, text, ratio = text_contrast(self.crop(b))
-            least = self.palette.least_text
+            least = layout.get().contrast[self.palette.least_text]
             self.check(ratio >= least,
                        f"{what}: {name} reads at {ratio:.2f} : 1 ({hexcolour(text)} on {hexcolour(background)})",
                        f"below {least:g} : 1")
@@ -698,9 +755,10 @@ class Row:
                 ratio = contrast(colours[a], colours[b])
                 # Only a light palette's button face may stand closer to the blanks.
                 light = self.palette.window == WHITE
-                least = REFERENCE_CARD_CONTRAST.get((a, b), MIN_CARD_CONTRAST) if light else MIN_CARD_CONTRAST
-                if self.setup.wine and light and (a, b) in REFERENCE_CARD_CONTRAST:
-                    least = contrast(WINDOWS_BUTTON_FACE, WHITE)
+                reference = light and (a, b) in REFERENCE_CARD_PAIRS
+                least = layout.get().contrast["blank" if reference else "card"]
+                if self.setup.wine and reference:
+                    least = contrast(windows_button_face(), WHITE)
                 self.check(ratio >= least,
                            f"{a} ({hexcolour(colours[a])}) and {b} ({hexcolour(colours[b])}) are {ratio:.2f} : 1 apart",
                            f"below {least} : 1, they look alike")
@@ -742,7 +800,7 @@ class Row:
             self.grab()
         except Exception:
             return False
-        return all(self.shot.getpixel((self.dev(x), self.dev(y))) == self.palette.window for x, y in WINDOW_SPOTS)
+        return all(self.shot.getpixel((self.dev(x), self.dev(y))) == self.palette.window for x, y in window_spots())
 
     def window_coloured(self, what, spots):
         """Backgrounds in the palette's window colour: white under a light
@@ -768,7 +826,8 @@ class Row:
     def check_placement(self):
         setup, x = self.setup, self.session.x
         q = setup.scale
-        want_w, want_h = int(round(CLIENT_W * q)), int(round(CLIENT_H * q))
+        client_w, client_h = layout.get().client
+        want_w, want_h = int(round(client_w * q)), int(round(client_h * q))
         el, er, et, eb = self.ext
         fx, fy = self.ox - el, self.oy - et
         fw, fh = self.cw + el + er, self.ch + et + eb
@@ -779,7 +838,7 @@ class Row:
             self.check((self.cw, self.ch) == (want_w, want_h), f"the client is {want_w}x{want_h}",
                        f"it is {self.cw}x{self.ch}, though the framed window fits the area at full size")
         else:
-            self.check(self.cw < want_w and abs(self.ch - self.cw * CLIENT_H / CLIENT_W) <= 2,
+            self.check(self.cw < want_w and abs(self.ch - self.cw * client_h / client_w) <= 2,
                        f"the client, too large for the screen at {want_w}x{want_h}, is scaled down with its "
                        f"proportions kept (scale {self.s:.3f})", f"it is {self.cw}x{self.ch}")
             if not setup.wine:  # Wine's frame lies inside the one the window manager tells
@@ -793,7 +852,7 @@ class Row:
         if not setup.on_xvfb:
             return  # the compositor places windows where it likes
         # Qt places windows in its own pixels too, so the frame moves with the scale.
-        want_x, want_y = int(round(FRAME_AT[0] * q)), int(round(FRAME_AT[1] * q))
+        want_x, want_y = (int(round(v * q)) for v in layout.get().position)
         if not fits:
             exp_x, exp_y, how = ax, ay, " (the area's top-left, as it is scaled down)"
         else:
@@ -823,9 +882,10 @@ class Row:
         x, w = self.session.x, self.window
         name = x.prop(w, "_NET_WM_NAME")
         got = name[1].decode("utf-8", "replace") if name else None
-        self.check(got == TITLE, f"_NET_WM_NAME is \"{TITLE}\"", f"it reads {got!r}")
+        title = layout.get().title
+        self.check(got == title, f"_NET_WM_NAME is \"{title}\"", f"it reads {got!r}")
         legacy = x.prop(w, "WM_NAME")
-        self.check(legacy is not None and decode_text_property(*legacy) == TITLE, f"WM_NAME is \"{TITLE}\"",
+        self.check(legacy is not None and decode_text_property(*legacy) == title, f"WM_NAME is \"{title}\"",
                    f"it reads {legacy[1] if legacy else None!r} as {legacy[0] if legacy else 'nothing'}")
 
         state = x.prop(w, "_NET_WM_STATE")
@@ -922,6 +982,7 @@ class Row:
 
     def play(self, proc):
         light = self.setup.palette == "light"
+        expressions, answers = cells_of("expression"), cells_of("answer")
         # The expression cards wear the style's button colour, so it is read
         # off the first paint rather than assumed; so is the answer colour on
         # a palette other than the default.
@@ -929,23 +990,24 @@ class Row:
             state = self.read_state()
             if not state:
                 return None
-            expression, answer = state[0][0], state[ANSWERS[0]][0]
+            expression, answer = state[expressions[0]][0], state[answers[0]][0]
             return not self.mismatch(state, self.start_board(expression, answer)) and state
 
         state = poll(painted, 30) or self.read_state()
-        expression, answer = state[0][0], state[ANSWERS[0]][0]
+        expression, answer = state[expressions[0]][0], state[answers[0]][0]
         if light:
-            self.check(answer == LIGHT_ANSWER, f"the answer cards are {hexcolour(LIGHT_ANSWER)}",
+            light_answer = layout.get().colour("light", "answer")
+            self.check(answer == light_answer, f"the answer cards are {hexcolour(light_answer)}",
                        f"they are {hexcolour(answer)}")
         words = self.mismatch(state, self.start_board(expression, answer))
         self.check(not words, f"the start board: expressions {hexcolour(expression)}, answers {hexcolour(answer)}, "
                               f"the rest {hexcolour(self.palette.window)}", "; ".join(words))
-        self.window_coloured("the window and the counters are", WINDOW_SPOTS)
+        self.window_coloured("the window and the counters are", window_spots())
         self.no_black_blocks()
         if self.setup.reference:
             self.same_as_reference()
         self.texts_readable("the start board",
-                            SIDE_TEXTS + [(f"the card at cell {i}", card_text_box(i)) for i in EXPRESSIONS + ANSWERS])
+                            side_texts() + [(f"the card at cell {i}", card_text_box(i)) for i in expressions + answers])
         self.frames_meet(state)
         self.counters_closed()
 
@@ -961,8 +1023,8 @@ class Row:
         self.click_cell(0, 0)
         self.steady("selecting expression 1 shows nothing", expect)
 
-        expect[0] = (answer, False)
-        expect[18] = (expression, False)
+        expect[expressions[0]] = (answer, False)
+        expect[answers[0]] = (expression, False)
         expect[DONE] = ("not", state[DONE])
         expect[HELP] = None
         self.click_cell(3, 3)
@@ -971,16 +1033,18 @@ class Row:
 
         def red_with_text(got):
             """a red card with its text"""
-            return got[1] and (got[0] == LIGHT_ERROR if light else is_red(got[0]) and got[0] != answer)
+            if light:
+                return got[1] and got[0] == layout.get().colour("light", "error")
+            return got[1] and is_red(got[0]) and got[0] != answer
 
         expect = list(state)
-        expect[24] = red_with_text
+        expect[answers[1]] = red_with_text
         expect[ERRORS] = ("not", state[ERRORS])
         self.click_cell(4, 4, times=2)
         state = self.await_state("a double click on answer 2 turns it red and moves the error counter", expect)
-        error = state[24][0]
+        error = state[answers[1]][0]
         self.check(is_red(error), f"the error card ({hexcolour(error)}) is red", "its hue is no red")
-        self.texts_readable("a red card", [("the red card's text", card_text_box(24))])
+        self.texts_readable("a red card", [("the red card's text", card_text_box(answers[1]))])
         self.cards_apart({"expression cards": expression, "answer cards": answer, "the error card": error,
                           "blank cards": self.palette.window})
         self.minimised_and_back(state)
@@ -996,21 +1060,21 @@ class Row:
         for c in range(4):
             for r in range(1, 4):
                 expect[r * 5 + c] = None
-        self.click(877, 99)
+        self.click_control("BitBtn1")
         self.await_state("\"?\" opens the help over the board", expect)
-        self.texts_readable("the help", HELP_TEXTS)
-        self.window_coloured("the help is", HELP_SPOTS)
+        self.texts_readable("the help", help_texts())
+        self.window_coloured("the help is", help_spots())
         self.help_whole()
 
-        self.click(435, 417)
+        self.click_control("BitBtn2")
         state = self.await_state("\"закрыть\" closes the help and leaves the board as it was", before_help)
 
         expect = self.start_board(expression, answer)
         expect[HEADING] = ("not", state[HEADING])
-        self.click(938, 405)
+        self.click_control("BitBtn4")
         self.await_state("\"задание 2\" shows a fresh board under a new heading", expect)
 
-        self.click(938, 541)
+        self.click_control("BitBtn6")
         self.await_end(proc, "\"выход\"")
 
     def minimised_and_back(self, state):
@@ -1069,7 +1133,7 @@ class Row:
         for i in range(25):
             if state[i] != (self.palette.window, False):
                 continue
-            x, y, w, h = self.box(cell_box(i % 5, i // 5))
+            x, y, w, h = self.box(cell_box(i))
             top_of_frame = self.dev(4)  # below the frame's top: clear of the caption's line
             card = self.shot.crop((x - 1, y + top_of_frame - 1, x + w + 1, y + h + 1))
             dark = [[card.getpixel((cx, cy)) != self.palette.window for cx in range(card.width)]
@@ -1099,7 +1163,8 @@ class Row:
         the outer quarters of each side, every column of pixels meets a line
         at the top and at the bottom, and every row one at the left and right
         (a pen's line at a fractional scale may fall between pixels)."""
-        for name, b in (("the done counter", DIGEST_BOXES[0]), ("the error counter", DIGEST_BOXES[1])):
+        for name, b in (("the done counter", layout.get().box("Panel1")),
+                        ("the error counter", layout.get().box("Panel2"))):
             x, y, w, h = self.box(b)
             counter = self.shot.crop((x - 1, y - 1, x + w + 1, y + h + 1))
             cw, ch = counter.size
@@ -1187,20 +1252,22 @@ class Row:
         text = protocol()
         self.check("ack_configure" in text, "the window is configured by the compositor",
                    "no configure within 30 s")
-        want = f"({CLIENT_W}, {CLIENT_H})"
+        client_w, client_h = layout.get().client
+        want = f"({client_w}, {client_h})"
         mins = sent(text, "xdg_toplevel.set_min_size", r"(\(\d+, \d+\))")
         maxs = sent(text, "xdg_toplevel.set_max_size", r"(\(\d+, \d+\))")
-        self.check(mins[-1:] == [want] and maxs[-1:] == [want], f"the toplevel is fixed at {CLIENT_W}x{CLIENT_H}",
+        self.check(mins[-1:] == [want] and maxs[-1:] == [want], f"the toplevel is fixed at {client_w}x{client_h}",
                    f"min sizes {mins}, max sizes {maxs}")
         # Qt's own title bar always offers maximise, which ends the program
         # with a protocol error, and minimise, which it cannot undo; drawn, it
         # widens the window's geometry beyond the client.
         geometry = sent(text, "xdg_surface.set_window_geometry", r"\((-?\d+, -?\d+, \d+, \d+)\)")
-        self.check(geometry[-1:] == [f"0, 0, {CLIENT_W}, {CLIENT_H}"],
+        self.check(geometry[-1:] == [f"0, 0, {client_w}, {client_h}"],
                    "the window has no title bar of Qt's own (its geometry is the client's)",
                    f"window geometries sent: {geometry}")
         titles = sent(text, "xdg_toplevel.set_title", r'\("(.*)"\)')
-        self.check(titles[-1:] == [TITLE], f"the title is \"{TITLE}\"", f"titles sent: {titles}")
+        title = layout.get().title
+        self.check(titles[-1:] == [title], f"the title is \"{title}\"", f"titles sent: {titles}")
         # The compositor's dock finds the launcher and its icon by the app id.
         entry = os.path.basename(DESKTOP_ENTRY).removesuffix(".desktop")
         app_ids = sent(text, "xdg_toplevel.set_app_id", r'\("(.*)"\)')

@@ -6,8 +6,12 @@ resource in Russian with the product's name and version.
 
 Usage: exe-resources.py TARVIK.EXE ICON.ICO VERSION"""
 
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "window"))
+import layout  # noqa: E402
 
 
 def main():
@@ -49,7 +53,7 @@ def main():
             end = exe.find(b"\0\0", end + 1)
         return exe[at:end].decode("utf-16-le", "replace")
 
-    for name, want in (("ProductName", "ТАРВИК"), ("FileDescription", "ТАРВИК (Умножение десятичных дробей)"),
+    for name, want in (("ProductName", "ТАРВИК"), ("FileDescription", layout.get().title),
                        ("ProductVersion", version), ("FileVersion", version),
                        ("CompanyName", "The TARVIK developers")):
         got = value(name)

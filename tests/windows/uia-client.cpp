@@ -7,16 +7,17 @@
 //   uia-client click X Y      a left click at (X, Y) of the client area, in
 //                             the program's own pixels at 96 DPI
 //   uia-client key NAME       left, right, up, down, return or escape
+// The window's title is TARVIK_TITLE in its environment.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 
 namespace {
 
-const wchar_t* const Title = L"ТАРВИК (Умножение десятичных дробей)";
 constexpr int WaitSeconds = 30;
 constexpr LPARAM UiaRootObjectId = -25;
 
@@ -28,8 +29,14 @@ int Usage()
 
 HWND Window()
 {
+    wchar_t title[256];
+    const DWORD length = GetEnvironmentVariableW(L"TARVIK_TITLE", title, static_cast<DWORD>(std::size(title)));
+    if (length == 0 || length >= std::size(title)) {
+        std::fputs("uia-client: TARVIK_TITLE does not hold the program's window title\n", stderr);
+        std::exit(2);
+    }
     for (int tries = 0; tries < WaitSeconds * 10; ++tries) {
-        if (HWND window = FindWindowW(nullptr, Title))
+        if (HWND window = FindWindowW(nullptr, title))
             return window;
         Sleep(100);
     }

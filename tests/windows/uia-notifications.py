@@ -27,7 +27,8 @@ import tempfile
 
 TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path[:0] = [os.path.join(TESTS, "window"), os.path.join(TESTS, "accessibility")]
-from desktop import cell_box, poll  # noqa: E402
+import layout  # noqa: E402
+from desktop import poll  # noqa: E402
 from spoken_words import Words  # noqa: E402
 
 # UiaRaiseNotificationEvent's NotificationKind_ActionCompleted and
@@ -47,21 +48,21 @@ HELP_WORDS = ("справка. При выполнении работы след
               "фигуру с ответом. При верном решении прямоугольники поменяются местами.")
 
 
-def centre(box):
-    x, y, w, h = box
-    return x + w // 2, y + h // 2
-
-
 def steps(words):
     """What the pupil does, and the words of each announcement it makes."""
+    window = layout.get()
+
+    def centre(column, row):
+        return window.centre(window.cell(column, row)["box"])
+
     return [
-        ("a click on expression 1 selects it", ("click",) + centre(cell_box(0, 0)),
+        ("a click on expression 1 selects it", ("click",) + centre(0, 0),
          [words("chosen", words.card("1,2 * 0,1"))]),
-        ("a click on answer 2 is wrong", ("click",) + centre(cell_box(4, 4)), [words("wrong", 1)]),
-        ("a click on answer 1 is right", ("click",) + centre(cell_box(3, 3)), [words("right", 1)]),
-        ("\"?\" opens the help", ("click", 877, 99), [HELP_WORDS]),
+        ("a click on answer 2 is wrong", ("click",) + centre(4, 4), [words("wrong", 1)]),
+        ("a click on answer 1 is right", ("click",) + centre(3, 3), [words("right", 1)]),
+        ("\"?\" opens the help", ("click",) + window.centre("BitBtn1"), [HELP_WORDS]),
         ("Esc closes the help", ("key", "escape"), [words("help closed")]),
-        ("\"задание 2\" starts task 2", ("click", 938, 405), [words("task", 2, 0, 0)]),
+        ("\"задание 2\" starts task 2", ("click",) + window.centre("BitBtn4"), [words("task", 2, 0, 0)]),
     ]
 
 
@@ -117,7 +118,8 @@ class Run:
         # starts keep a pipe open long after it has ended.
         with tempfile.TemporaryFile("w+") as out:
             done = subprocess.run([self.wine, self.client] + [str(a) for a in action], stdout=out, stderr=out,
-                                  env=dict(os.environ, WINEDEBUG="-all"), timeout=WAIT_SECONDS * 2)
+                                  env=dict(os.environ, WINEDEBUG="-all", TARVIK_TITLE=layout.get().title),
+                                  timeout=WAIT_SECONDS * 2)
             out.seek(0)
             said = out.read().strip()
         if done.returncode != 0:
@@ -152,7 +154,7 @@ class Run:
                            f"what the reader is saying" + (f" (Wine logs its first {len(text)} characters)" if cut else ""),
                            f"it says {text!r} (kind {kind}, processing {processing}, provider {provider})")
             said = want
-        self.client_does("click", 938, 541)
+        self.client_does("click", *layout.get().centre("BitBtn6"))
         self.proc.wait(timeout=WAIT_SECONDS)
         self.check(self.proc.returncode == 0, "\"выход\" ends the program", f"exit code {self.proc.returncode}")
         extra = [call[4] for call in self.notifications()[said:]]
