@@ -23,13 +23,19 @@ awk -v out="$scratch/block-" '
     on && /^    / { if (!inblock) { n++; inblock = 1 } print substr($0, 5) > (out n); next }
     { inblock = 0 }' "$readme"
 install_block="" log_block="" remove_block="" script_block=""
+# take KIND BLOCK: the section's one command of that kind; a second would go unrun.
+take() {
+    local name=${1}_block
+    [[ -z ${!name} ]] || not_ok "the README has two $1 commands, and this test runs one: $(head -n 1 "$2")"
+    printf -v "$name" %s "$2"
+}
 for block in "$scratch"/block-*; do
     [[ -e $block ]] || break
     case $(head -n 1 "$block") in
-        "msiexec /i "*"/l*v"*) log_block=$block ;;
-        "msiexec /i "*) install_block=$block ;;
-        "msiexec /x "*) remove_block=$block ;;
-        "@echo off") script_block=$block ;;
+        "msiexec /i "*"/l*v"*) take log "$block" ;;
+        "msiexec /i "*) take install "$block" ;;
+        "msiexec /x "*) take remove "$block" ;;
+        "@echo off") take script "$block" ;;
         *) not_ok "the README has a command this test does not run: $(head -n 1 "$block")" ;;
     esac
 done
@@ -51,7 +57,6 @@ done
 mkdir -p "$scratch/share" "$prefix/dosdevices/unc/$server"
 ln -s "$scratch/share" "$prefix/dosdevices/unc/$server/$share"
 cp "$msi" "$scratch/share/$name"
-registry_keys >"$scratch/keys-before"
 files >"$scratch/files-before"
 ours=$(registry_pattern "$msi" "$rebuilt_msi" "$next_msi")
 
