@@ -11,54 +11,27 @@
 #   CHECK-COMMAND is run with the installed tarvik.exe as its last argument
 #   and WINEPREFIX set; it must pass.
 set -euo pipefail
+# shellcheck source=msi-prefix.sh
+source "$(dirname "$0")/msi-prefix.sh"
 
 wine_run=$1 msi=$2 rebuilt_msi=$3 next_msi=$4
 shift 4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
-failures=0
-ok() { echo "ok - $*"; }
-not_ok() { echo "not ok - $*"; failures=$((failures + 1)); }
 
-# Windows Installer files a GUID in the registry packed: each group reversed,
-# the last two groups byte by byte.
-reversed() {
-    local text=$1 out="" i
-    for ((i = ${#text} - 1; i >= 0; i--)); do out+=${text:i:1}; done
-    echo "$out"
-}
-packed() {
-    local hex=${1//[\{\}-]/} out="" i
-    out+=$(reversed "${hex:0:8}")$(reversed "${hex:8:4}")$(reversed "${hex:12:4}")
-    for ((i = 16; i < 32; i += 2)); do out+=${hex:i+1:1}${hex:i:1}; done
-    echo "${out^^}"
-}
-property() { msiinfo export "$1" Property | awk -v name="$2" -F'\t' '$1 == name { print $2 }' | tr -d '\r'; }
 product=$(property "$msi" ProductCode) upgrade=$(property "$msi" UpgradeCode) version=$(property "$msi" ProductVersion)
 rebuilt_product=$(property "$rebuilt_msi" ProductCode)
 next_product=$(property "$next_msi" ProductCode) next_version=$(property "$next_msi" ProductVersion)
 [[ $rebuilt_product != "$product" ]] || not_ok "the rebuilt MSI has the same product code $product"
-ours="tarvik|${upgrade//[\{\}]/}|$(packed "$upgrade")"
-for code in "$product" "$rebuilt_product" "$next_product"; do ours+="|${code//[\{\}]/}|$(packed "$code")"; done
+ours=$(registry_pattern "$msi" "$rebuilt_msi" "$next_msi")
 msiexec() { "$wine_run" session "$prefix" sh -c '"$TARVIK_WINE" msiexec "$@"' sh "$@"; }
 # msiexec /i MSI /qn with a log; the status is in $status.
 install() {
     status=0
     msiexec /i "$(windows_path "$1")" /qn /l*v "$(windows_path "$scratch/install.log")" || status=$?
 }
-uninstall_entry() {
-    awk -v key="[Software\\\\\\\\Microsoft\\\\\\\\Windows\\\\\\\\CurrentVersion\\\\\\\\Uninstall\\\\\\\\$1]" \
-        'index($0, key) == 1 { on = 1; next } /^\[/ { on = 0 } on' "$prefix/system.reg"
-}
 
-registry_keys() { cat "$prefix/system.reg" "$prefix/user.reg" | grep -o '^\[[^]]*\]' | sort; }
-files() { (cd "$prefix/drive_c" && find . -type f | sort); }
-windows_path() { echo "Z:${1//\//\\}"; }
-tarvik_entries() {
-    awk '/^\[/ { uninstall = index($0, "\\\\Uninstall\\\\") > 0 } uninstall && /^"DisplayName"="TARVIK"$/' \
-        "$prefix/system.reg" | wc -l
-}
 # Exactly one Add/Remove Programs entry named TARVIK: PRODUCT's, of VERSION.
 only_entry() {
     local entries
@@ -156,7 +129,7 @@ msiexec /x "$(windows_path "$next_msi")" /qn || status=$?
 left=$(comm -13 "$scratch/files-before" <(files))
 if [[ -z $left ]]; then ok "removal leaves no file"; else not_ok "removal left files: $(tr '\n' ' ' <<<"$left")"; fi
 [[ ! -e $install_dir ]] || not_ok "removal left Program Files\\TARVIK"
-left=$(cat "$prefix/system.reg" "$prefix/user.reg" | grep -i -E "$ours" || true)
+left=$(registry_left "$ours")
 if [[ -z $left ]]; then ok "removal leaves no registry key or value of the program"; else not_ok "removal left in the registry: $left"; fi
 new_keys=$(comm -13 "$scratch/keys-before" <(registry_keys) | tr '\n' ' ')
 [[ -n $new_keys ]] && echo "# Windows Installer's own (empty) containers stay: $new_keys"
