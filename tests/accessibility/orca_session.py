@@ -55,6 +55,9 @@ START_SECONDS = 30
 STEP_SECONDS = 8  # the longest a step may take to be heard: Orca's own click takes seconds
 SETTLE_SECONDS = 0.4  # after the last phrase looked for, for anything said twice or wrongly
 KEY_SECONDS = 0.15  # between the keys of one step
+LINE_SECONDS = 1.5  # for flat review to say the line a key moved to
+REVIEW_LINES = 20  # a flat review walks no further down the window than this
+ANYTHING = re.compile(r"\S")
 
 # Never heard, whatever the step: a sign, a sign's name, or a decimal comma,
 # which a synthesiser reads as a break between two numbers (speech-dispatcher
@@ -215,20 +218,29 @@ class Orca:
         print(f"ok - {name} ({seconds:.1f} s): Orca said: {said_all}")
         return True
 
-    def review_to(self, name, line, must_not=(), most=8):
-        """Flat review from the window's top line down to the first line that
-        holds the phrase: lines are found by what they say, as their number
-        differs between Orca's versions. Whether it was found."""
+    def review(self, name, lines, must_not=(), most=REVIEW_LINES):
+        """Flat review from the window's top line down, line by line, until
+        each phrase of lines has been heard, in their order (two may share a
+        line): lines are found by what they say, as their number differs
+        between Orca's versions. Judged as a step over all that was said on
+        the way; the review then rests on the line that held the last
+        phrase. Whether it passed."""
         began = time.monotonic()
         words = self.said.new()
-        self.act(["Insert+KP_Home"])
+        wanted = list(lines)
+        key = "Insert+KP_Home"
         for _ in range(most):
-            if self.said.wait_for([line], 1.5):
+            self.act([key])
+            key = "KP_Page_Up"
+            self.said.wait_for([ANYTHING], LINE_SECONDS)
+            for line in self.said.new():
+                words.append(line)
+                while wanted and heard(wanted[0], line):
+                    wanted.pop(0)
+            if not wanted:
                 break
-            words += self.said.new()
-            self.act(["KP_Page_Up"])
         time.sleep(SETTLE_SECONDS)
-        return self.judge(name, began, words + self.said.new(), [line], must_not)
+        return self.judge(name, began, words + self.said.new(), lines, must_not)
 
 
 def heard(phrase, line):
