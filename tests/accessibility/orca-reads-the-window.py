@@ -54,8 +54,10 @@ def play(orca):
     # and the clicks were on the card with the focus: leaving flat review
     # (KP_Subtract) renews it.
     orca.step("KP_Subtract leaves flat review", ["KP_Subtract"], [])
-    orca.review("flat review reads the board as it now is, and the counters",
-                [w("solved"), w("counter", "ошибки", 1 + WRONG_BY_ORCA)],
+    # Each review starts again from the top, as «решено» is said on more
+    # than one line.
+    orca.review("flat review reads the board as it now is", [w("solved")], [w.card("1,2 * 0,1")])
+    orca.review("and the counters", [w("counter", "выполнено", 1), w("counter", "ошибки", 1 + WRONG_BY_ORCA)],
                 [w.card("1,2 * 0,1"), w("counter", "ошибки", 0)])
     orca.step("Tab reaches the help button", ["Tab"], [button("справка")])
     orca.step("Return opens the help, says its text and takes the focus to its close button", ["Return"],
