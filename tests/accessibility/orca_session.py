@@ -55,9 +55,13 @@ START_SECONDS = 30
 STEP_SECONDS = 8  # the longest a step may take to be heard: Orca's own click takes seconds
 SETTLE_SECONDS = 0.4  # after the last phrase looked for, for anything said twice or wrongly
 KEY_SECONDS = 0.15  # between the keys of one step
-LINE_SECONDS = 1.5  # for flat review to say the line a key moved to
+# For flat review to say the line a key moved to: on a loaded machine Orca
+# takes seconds, and a key pressed before the line is said cuts it off.
+LINE_SECONDS = 5
 REVIEW_LINES = 20  # a flat review walks no further down the window than this
-ANYTHING = re.compile(r"\S")
+# A line of the window, not the name of Orca's own key, which Orca 51 may
+# echo as Insert+KP_Home is pressed.
+A_LINE = re.compile(r"^(?!\s*insert\s*$).*\S", re.IGNORECASE)
 
 # Never heard, whatever the step: a sign, a sign's name, or a decimal comma,
 # which a synthesiser reads as a break between two numbers (speech-dispatcher
@@ -232,7 +236,9 @@ class Orca:
         for _ in range(most):
             self.act([key])
             key = "KP_Page_Up"
-            self.said.wait_for([ANYTHING], LINE_SECONDS)
+            # Nothing said: the window's bottom line was passed.
+            if not self.said.wait_for([A_LINE], LINE_SECONDS):
+                break
             for line in self.said.new():
                 words.append(line)
                 while wanted and heard(wanted[0], line):
