@@ -11,7 +11,6 @@
 #include <QTextLayout>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -338,21 +337,16 @@ private:
     }
 };
 
-// A counter: named by its caption and its count ("выполнено: 1"), as a
-// review reads it in one, the count its value too. It offers no text: a
-// review would read the bare count instead of the name.
-class TCounterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+// A counter: named by its caption and its count ("ошибки 1"), which a
+// review reads as one line. It offers no text, as a review would read the
+// bare count instead of the name, and no value: Orca 51's review reads an
+// object with a value as its role and value alone, which for a label is
+// nothing at all.
+class TCounterAccessible : public QAccessibleWidget {
 public:
     explicit TCounterAccessible(TCounter* counter)
         : QAccessibleWidget(counter, QAccessible::StaticText)
     {
-    }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
     }
 
     QString text(QAccessible::Text kind) const override
@@ -377,13 +371,6 @@ public:
         state.readOnly = true;
         return state;
     }
-
-    // Qt's bridge offers Increase and Decrease for any value; the count ignores them.
-    QVariant currentValue() const override { return Counter()->Count(); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return std::numeric_limits<int>::max(); }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
 
 private:
     const TCounter* Counter() const { return static_cast<const TCounter*>(widget()); }

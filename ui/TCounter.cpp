@@ -30,12 +30,9 @@ void TCounter::SetCount(int count)
     setText(text);
     if (!QAccessible::isActive())
         return;
-    // The name first: it holds the count, and a screen reader knows the
-    // counter by it when the value's event comes.
+    // Screen readers know the count by the name, which holds it.
     QAccessibleEvent name(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&name);
-    QAccessibleValueChangeEvent value(this, count);
-    QAccessible::updateAccessibility(&value);
 }
 
 void TCounter::SetBackground(const QColor& colour)

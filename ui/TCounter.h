@@ -4,8 +4,8 @@
 #include <QLabel>
 
 // A counter on the side panel: shows a count as plain decimal text in a
-// framed box, and hands the count to screen readers in its name and as a
-// value, with events when it changes.
+// framed box, and hands the count to screen readers in its name, with an
+// event when it changes.
 class TCounter : public QLabel {
     Q_OBJECT
 

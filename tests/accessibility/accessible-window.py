@@ -68,28 +68,26 @@ def counter_name(caption, count):
 # states that differ from a fresh board; `events` the events the step
 # must send, as (event type, detail, source name), a source known by its name
 # after the step. Controls are driven by their names before it.
-NAME, VALUE = ("object:property-change:accessible-" + kind for kind in ("name", "value"))
+NAME = "object:property-change:accessible-name"
 STEPS = [
     dict(name="start", board=1, help=False, counts=(0, 0), cards={}, events=[]),
     dict(name="after a match", drive=[("pointer", spoken("1,2 * 0,1")), ("pointer", spoken("0,12"))],
          board=1, help=False, counts=(1, 0), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED},
-         events=[(NAME, None, counter_name("выполнено", 1)), (VALUE, None, counter_name("выполнено", 1)),
-                 (NAME, None, SOLVED)]),
+         events=[(NAME, None, counter_name("выполнено", 1)), (NAME, None, SOLVED)]),
     # A screen reader's click: the pointer's, then the card's Press action as well; one error.
     # Should the Press reach the program only after the double-click time (a
     # machine slowed down), it is a second click, and two errors are right.
     dict(name="after an error",
          drive=[("pointer", spoken("3,14")), ("heard", counter_name("ошибки", 1)), ("press", spoken("3,14"))],
          board=1, help=False, counts=(1, 1), late_counts=(1, 2), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED, "3,14": WRONG},
-         events=[(NAME, None, counter_name("ошибки", 1)), (VALUE, None, counter_name("ошибки", 1)),
-                 (NAME, None, card_name("3,14", WRONG))]),
+         events=[(NAME, None, counter_name("ошибки", 1)), (NAME, None, card_name("3,14", WRONG))]),
     dict(name="task 2 shown", drive=[("press", "задание 2")],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, HEADINGS[1]),
                  ("object:state-changed:showing", 1, HEADINGS[2]),
                  ("object:children-changed:remove", None, f"{WINDOW} > {HEADINGS[1]}"),
                  ("object:children-changed:add", None, f"{WINDOW} > {HEADINGS[2]}"),
-                 (VALUE, None, counter_name("выполнено", 0)), (VALUE, None, counter_name("ошибки", 0))]),
+                 (NAME, None, counter_name("выполнено", 0)), (NAME, None, counter_name("ошибки", 0))]),
     # Opening the help takes the focus to its button, so that it is read; closing it, back to "справка".
     dict(name="help open", drive=[("focus", "справка"), ("key", "Return")],
          board=2, help=True, counts=(0, 0), cards={},
@@ -498,8 +496,9 @@ class ScreenReader:
 
     @staticmethod
     def check_counters(step, nodes):
-        """Counters: named by the caption and the count, the count their value; no text,
-        and no caption labelling them to be read again."""
+        """Counters: named by the caption and the count; no text and no value, either of
+        which a review reads in place of the name, and no caption labelling them to be
+        read again."""
         problems = []
         for caption, count in zip(COUNTER_NAMES, step["counts"]):
             counters = [node for node in nodes.values() if node["name"].startswith(caption)]
@@ -507,9 +506,9 @@ class ScreenReader:
                 problems.append(f"the counter {caption!r} reads {[node['name'] for node in counters]}, not {count}")
                 continue
             node = counters[0]
-            if node["value"] != count or node["text"] is not None:
+            if node["value"] is not None or node["text"] is not None:
                 problems.append(f"counter {caption!r} holds value {node['value']} and text {node['text']!r}, "
-                                f"not {count} and none")
+                                "not none")
             labels = [relation for relation in node["node"].getRelationSet()
                       if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY]
             if labels:
@@ -550,9 +549,9 @@ class ScreenReader:
         problems = [f"no {kind} ({detail}) from {source!r}; got {received}"
                     for kind, detail, source in step["events"] if not sent(received, kind, detail, source)]
         for caption in COUNTER_NAMES:
-            told = [e for e in received if e[0] == VALUE and e[2].startswith(caption)]
+            told = [e for e in received if e[0] == NAME and e[2].startswith(caption)]
             if len(told) > (step.get("errors_told", 1) if caption == COUNTER_NAMES[1] else 1):
-                problems.append(f"{caption!r} told its value {len(told)} times")
+                problems.append(f"{caption!r} told its count {len(told)} times")
         return problems
 
     def check_point(self, nodes, origin):

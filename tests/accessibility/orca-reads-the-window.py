@@ -32,9 +32,8 @@ def play(orca):
               [button(w.card("0,4 * 0,1")), w("blank")], [w.card("31,4 * 0,1")])
     orca.step("and stop at the board's edge", ["Left", "Left", "Left"],
               [button(w.card("28,3 * 0,1"))], [w("blank")])
-    orca.review_to("flat review finds the board's caption", w("board", 1))
-    orca.step("then the board's top line, the cards one by one", ["KP_Page_Up"],
-              [" ".join(w.card(text) for text in first_row)], [w.card("2,4 * 0,1")])
+    orca.review("flat review finds the board's caption, then its top line, the cards one by one",
+                [w("board", 1), " ".join(w.card(text) for text in first_row)], [w.card("2,4 * 0,1")])
     orca.step("a flat-review click on the first card selects it, and says so once", ["KP_Divide"],
               [w("chosen", w.card("1,2 * 0,1"))])
     orca.step("a click on its answer matches, and says the count", [("click", cell(3, 3))],
@@ -55,9 +54,11 @@ def play(orca):
     # and the clicks were on the card with the focus: leaving flat review
     # (KP_Subtract) renews it.
     orca.step("KP_Subtract leaves flat review", ["KP_Subtract"], [])
-    orca.review_to("flat review reads the board as it now is", w("solved"), [w.card("1,2 * 0,1")])
-    orca.review_to("and the counters", w("counter", "ошибки", 1 + WRONG_BY_ORCA),
-                   [w("counter", "ошибки", 0)], most=12)
+    # Each review starts again from the top, as «решено» is said on more
+    # than one line.
+    orca.review("flat review reads the board as it now is", [w("solved")], [w.card("1,2 * 0,1")])
+    orca.review("and the counters", [w("counter", "выполнено", 1), w("counter", "ошибки", 1 + WRONG_BY_ORCA)],
+                [w.card("1,2 * 0,1"), w("counter", "ошибки", 0)])
     orca.step("Tab reaches the help button", ["Tab"], [button("справка")])
     orca.step("Return opens the help, says its text and takes the focus to its close button", ["Return"],
               ["При выполнении работы", button("закрыть")])
@@ -65,10 +66,9 @@ def play(orca):
               [w("help closed"), button("справка")])
     orca.step("Tab reaches the task 2 button", ["Tab", "Tab"], [button("задание 2")])
     orca.step("Return starts task 2 with the counts back at 0", ["Return"], [w("task", 2, 0, 0)])
-    orca.review_to("flat review finds task 2's caption", w("board", 2), [w.card("1,2 * 0,1")])
-    orca.step("then task 2's board only", ["KP_Page_Up"],
-              [" ".join(w.card(text) for text in ["2,4 * 0,1", "4,8 *0,01", "7,5 * 0,01"])],
-              [w.card("1,2 * 0,1")])
+    orca.review("flat review finds task 2's caption, then task 2's board only",
+                [w("board", 2), " ".join(w.card(text) for text in ["2,4 * 0,1", "4,8 *0,01", "7,5 * 0,01"])],
+                [w.card("1,2 * 0,1")])
     orca.step("the help opened again by the keys", ["Shift_L+Tab", "Shift_L+Tab", "Return"],
               ["При выполнении работы", button("закрыть")])
     orca.step("its close button closes it, and says so", ["Return"], [w("help closed")])

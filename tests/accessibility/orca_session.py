@@ -55,6 +55,13 @@ START_SECONDS = 30
 STEP_SECONDS = 8  # the longest a step may take to be heard: Orca's own click takes seconds
 SETTLE_SECONDS = 0.4  # after the last phrase looked for, for anything said twice or wrongly
 KEY_SECONDS = 0.15  # between the keys of one step
+# For flat review to say the line a key moved to: on a loaded machine Orca
+# takes seconds, and a key pressed before the line is said cuts it off.
+LINE_SECONDS = 5
+REVIEW_LINES = 20  # a flat review walks no further down the window than this
+# A line of the window, not the name of Orca's own key, which Orca 51 may
+# echo as Insert+KP_Home is pressed.
+A_LINE = re.compile(r"^(?!\s*insert\s*$).*\S", re.IGNORECASE)
 
 # Never heard, whatever the step: a sign, a sign's name, or a decimal comma,
 # which a synthesiser reads as a break between two numbers (speech-dispatcher
@@ -206,20 +213,31 @@ class Orca:
         print(f"ok - {name} ({seconds:.1f} s): Orca said: {said_all}")
         return True
 
-    def review_to(self, name, line, must_not=(), most=8):
-        """Flat review from the window's top line down to the first line that
-        holds the phrase: lines are found by what they say, as their number
-        differs between Orca's versions. Whether it was found."""
+    def review(self, name, lines, must_not=(), most=REVIEW_LINES):
+        """Flat review from the window's top line down, line by line, until
+        each phrase of lines has been heard, in their order (two may share a
+        line): lines are found by what they say, as their number differs
+        between Orca's versions. Judged as a step over all that was said on
+        the way; the review then rests on the line that held the last
+        phrase. Whether it passed."""
         began = time.monotonic()
         words = self.said.new()
-        self.act(["Insert+KP_Home"])
+        wanted = list(lines)
+        key = "Insert+KP_Home"
         for _ in range(most):
-            if self.said.wait_for([line], 1.5):
+            self.act([key])
+            key = "KP_Page_Up"
+            # Nothing said: the window's bottom line was passed.
+            if not self.said.wait_for([A_LINE], LINE_SECONDS):
                 break
-            words += self.said.new()
-            self.act(["KP_Page_Up"])
+            for line in self.said.new():
+                words.append(line)
+                while wanted and heard(wanted[0], line):
+                    wanted.pop(0)
+            if not wanted:
+                break
         time.sleep(SETTLE_SECONDS)
-        return self.judge(name, began, words + self.said.new(), [line], must_not)
+        return self.judge(name, began, words + self.said.new(), lines, must_not)
 
 
 def heard(phrase, line):

@@ -852,9 +852,9 @@ void FormTest::screenReadersFindWhatTheScreenShows()
     QAccessibleInterface* counter = doneBox->child(0);
     QCOMPARE(counter->object(), Find("Panel1"));
     QVERIFY(counter->relations(QAccessible::Label).isEmpty());
-    // Its count is its value; it offers no text, which a review would read in place of the name.
-    QVERIFY(counter->valueInterface());
-    QCOMPARE(counter->valueInterface()->currentValue().toInt(), FForm->State().DoneCount());
+    // Its name holds the count; it offers no text and no value, either of
+    // which a review reads in place of the name.
+    QVERIFY(!counter->valueInterface());
     QVERIFY(!counter->textInterface());
     // The shown board's caption is its first line, where it is drawn.
     auto* board = Find<TColourBox>(QStringLiteral("GB%1").arg(FForm->State().ActiveTask()));
