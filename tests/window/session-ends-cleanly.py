@@ -58,13 +58,18 @@ def ended_by(how, scratch):
     if session.poll() is not None:
         return check(False, f"a session ended by {how} runs its command", session.stderr.read().decode())
     display, bus, directory, published = open(report).read().splitlines()
-    started = descendants(session.pid)
+    # The report is written just before the shell becomes the sleep.
+    started = desktop.poll(lambda: (found := descendants(session.pid)) and "sleep" in found.values() and found,
+                           10) or descendants(session.pid)
     check(STARTED <= set(started.values()) and display.startswith(":") and bus.startswith("unix:")
           and "unix:" in published and os.path.isdir(directory),
           f"a session ended by {how} gives its command the display, both buses and its directory",
           f"started {sorted(started.values())}, given {display!r}, {bus!r}, {directory!r}, {published!r}")
     if how == "its command's end":
-        command = next(p for p, name in started.items() if name == "sleep")
+        command = next((p for p, name in started.items() if name == "sleep"), None)
+        if command is None:
+            session.kill()
+            return check(False, f"a session ended by {how} runs its command", f"no sleep among {started}")
         os.kill(command, signal.SIGTERM)
     else:
         session.send_signal(signal.SIGTERM if how == "SIGTERM" else signal.SIGKILL)
