@@ -153,6 +153,9 @@ PLAIN_WINDOW_CLIENT = (400, 300)
 # How long a window manager and the program may take to answer a resize
 # request before the size they leave is judged.
 RESIZE_SECONDS = 10
+# openbox animates a window's way back from the task bar frame by frame, which
+# a loaded machine stretches well past the animation's own time.
+RESTORE_SECONDS = 30
 # A fractional scale rounds the window's size twice, in Qt's pixels and in the device's.
 FIT_SLACK = 1
 # Windows' screen scale is the DPI of the prefix, 96 at 100 %. (Windows'
@@ -1113,7 +1116,7 @@ class Row:
                               "it stayed hidden for 10 s"):
                 return
             # openbox draws the way back, the window moving as it grows.
-            poll(lambda: x.geometry(w) == before, 5)
+            poll(lambda: x.geometry(w) == before, RESTORE_SECONDS)
         self.locate(w)
         now = (self.ox, self.oy, self.cw, self.ch)
         self.check(now == before, "after a request to minimise, the client is where it was, as large",
