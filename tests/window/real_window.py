@@ -68,6 +68,12 @@ X_WINDOW_MANAGERS = {
     "kwin_x11": ["kwin_x11", "--replace"],
     "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
 }
+# The option that makes a window manager run on an X server; a release that
+# dropped X11 altogether (mutter from GNOME 49 on) no longer offers it, and the
+# row is skipped there: nothing of the program is judged.
+X11_OPTION = {"mutter": "--x11"}
+# What ctest counts as skipped (SKIP_RETURN_CODE in CMakeLists.txt).
+SKIPPED = 77
 
 # Not every combination: each row catches one fault a school desktop showed.
 SETUPS = [
@@ -495,11 +501,14 @@ def side_texts():
 
 
 def window_spots():
-    """Bare background: the window's margins, and the counters' corners inside their frames."""
-    board_x, _, board_w, _ = layout.get().box("GB1")
-    side_x = layout.get().box("GroupBox27")[0]
+    """Bare background: the window's margins, and the counters' corners inside their frames.
+    The right and bottom margins are read at their middles: a window manager
+    may round the window's corners over the client (kwin 6.7 does)."""
+    board_x, board_y, board_w, board_h = layout.get().box("GB1")
+    side_x, _, side_w, _ = layout.get().box("GroupBox27")
     client_w, client_h = layout.get().client
-    return [(board_x - 6, 71), ((board_x + board_w + side_x) // 2, 300), (client_w - 3, client_h - 3),
+    return [(board_x - 6, 71), ((board_x + board_w + side_x) // 2, 300),
+            ((side_x + side_w + client_w) // 2, client_h // 2), (board_x + board_w // 2, (board_y + board_h + client_h) // 2),
             spot("Panel1", 4, 4), spot("Panel2", 4, 4)]
 
 
@@ -1332,6 +1341,23 @@ def decode_halves(part, right):
     return "".join(chr(b) if b < 0x80 else bytes([b]).decode(right) for b in part)
 
 
+def no_x11_window_manager(setup):
+    """Why the row's window manager cannot manage X11 windows at all, or None."""
+    option = X11_OPTION.get(setup.server)
+    if not option:
+        return None
+    argv = X_WINDOW_MANAGERS[setup.server]
+    try:
+        offered = subprocess.run([argv[0], "--help"], capture_output=True, text=True, timeout=30).stdout
+        version = subprocess.run([argv[0], "--version"], capture_output=True, text=True, timeout=30).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return None  # a missing or hanging window manager fails the row as it starts
+    if re.search(rf"^\s*{re.escape(option)}(?![\w-])", offered, re.MULTILINE):
+        return None
+    name = version.strip().splitlines()[0] if version.strip() else argv[0]
+    return f"{name} cannot run as an X11 window manager: it runs only as a Wayland compositor (its --help offers no {option})"
+
+
 def describe_exit(code):
     return f"signal {-code}" if code < 0 else f"exit code {code}"
 
@@ -1358,6 +1384,9 @@ def main():
         print(f"not ok - {args.program} is not an executable")
         return 1
     print(f"# {setup.row}: {setup.catches}")
+    if setup.on_xvfb and (reason := no_x11_window_manager(setup)):
+        print(f"ok - # SKIP {reason}")
+        return SKIPPED
     for tag in ("start", "failure"):
         # A picture of an earlier run's failure would mislead.
         if os.path.exists(f"{setup.row}-{tag}.png"):
