@@ -4,7 +4,7 @@
 // window icon and none of the program's own start-up. startup_bench starts it
 // beside the program.
 
-#include "TFontRole.h"
+#include "TControlSpec.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     const QFont arial = FontFor(TFontRole::Normal);
 
     const std::string_view heading = TaskSet(1).Heading;
-    auto* board = new QGroupBox(QString::fromUtf8(heading.data(), static_cast<qsizetype>(heading.size())), &window);
+    auto* board = new QGroupBox(QString::fromUtf8(heading), &window);
     board->setFont(FontFor(TFontRole::Heading));
     board->setGeometry(InClientArea("GB1"));
 
