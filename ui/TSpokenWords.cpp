@@ -22,11 +22,6 @@ constexpr char TimesSign = '*';
 const QString TimesWords = QStringLiteral(" умножить на ");
 const QString Slot = QStringLiteral("{}");
 
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A number in words, or as written where it is not one the words are known for.
 QString Number(std::string_view text, TGrammaticalCase wordCase)
 {
@@ -34,7 +29,7 @@ QString Number(std::string_view text, TGrammaticalCase wordCase)
     const std::size_t last = text.find_last_not_of(' ');
     const std::string_view number = first == std::string_view::npos ? text : text.substr(first, last - first + 1);
     const std::optional<std::string> words = DecimalInWords(number, wordCase);
-    return words ? QString::fromStdString(*words) : Utf8(number);
+    return words ? QString::fromStdString(*words) : QString::fromUtf8(number);
 }
 
 } // namespace

@@ -26,11 +26,6 @@
 
 namespace {
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A panel is shown by its width, and off the screen it is hidden and disabled
 // as well, so that neither the keyboard nor a screen reader reaches the
 // controls that width 0 leaves undrawn.
@@ -246,7 +241,7 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
     const TExerciseSet& exercises = TaskSet(task);
     const TBoardNames& names = BoardNames[static_cast<std::size_t>(task - 1)];
     TBoardControls& board = FBoards[static_cast<std::size_t>(task - 1)];
-    board.Panel = new TColourBox(parent, TBoxKind::Board, 0, Text(exercises.Heading));
+    board.Panel = new TColourBox(parent, TBoxKind::Board, 0, QString::fromUtf8(exercises.Heading));
     board.Panel->setAccessibleName(SpokenWords::Board(task));
     std::size_t blank = 0;
     for (int row = 0; row < BoardSize; ++row) {
@@ -493,7 +488,7 @@ void TForm1::ShowTaskPanels()
 void TForm1::ShowCard(const TCardControls& card, const TCardState& state, bool inPlay, bool sizeToText)
 {
     card.Box->SetInPlay(inPlay);
-    const QString text = Text(state.Text);
+    const QString text = QString::fromUtf8(state.Text);
     if (card.Label->text() != text) {
         card.Label->setText(text);
         if (sizeToText)

@@ -181,11 +181,11 @@ QString RandomInputTest::BrokenInvariant() const
             const TExercisePair& pair = PairByTag(TaskSet(task), box->Tag());
             const bool isExpression = box->geometry().topLeft() == CellGeometry(pair.ExpressionCell).topLeft();
             const std::string_view own = isExpression ? pair.ExpressionText : pair.AnswerText;
-            if (!label->text().isEmpty() && label->text() != QString::fromUtf8(own.data(), qsizetype(own.size())))
+            if (!label->text().isEmpty() && label->text() != QString::fromUtf8(own))
                 return QStringLiteral("%1 shows a text not its own").arg(label->objectName());
             if (active) {
                 const TCardState& card = isExpression ? state.Expression(box->Tag()) : state.Answer(box->Tag());
-                if (label->text() != QString::fromUtf8(card.Text.data(), qsizetype(card.Text.size())))
+                if (label->text() != QString::fromUtf8(card.Text))
                     return QStringLiteral("%1 does not show its card's text").arg(label->objectName());
                 if (box->Colour() != FForm->ColourOf(card.Colour))
                     return QStringLiteral("%1 does not show its card's colour").arg(box->objectName());
