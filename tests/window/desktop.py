@@ -42,6 +42,7 @@ STOP_SECONDS = 10
 # before it frames anything.
 WM_NAMED_SECONDS = 60
 WM_FRAMES_SECONDS = 90
+OPENBOX = ["openbox", "--sm-disable"]
 # A click as a hand makes one: the pointer rests on the spot before the press,
 # the button is held a moment, and a double click's second press follows soon
 # after the first release (milliseconds).
@@ -220,7 +221,7 @@ class Session:
         self.x = XClient(self.display)
 
     def start_openbox(self):
-        self.start_window_manager("openbox", ["openbox", "--sm-disable"])
+        self.start_window_manager("openbox", OPENBOX)
 
     def start_window_manager(self, name, argv):
         """A window manager, ready once it has named itself on the root and
