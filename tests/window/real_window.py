@@ -623,9 +623,9 @@ def card_text_box(cell):
     """The line of a card's text, a little in from the card's sides."""
     board = layout.get()
     card = board.cell(cell % 5, cell // 5)
-    x, _, _, _ = board.box(card["box"])
+    x, _, w, _ = board.box(card["box"])
     _, y, _, h = board.box(card["label"])
-    return x + 6, y, 148, h
+    return x + 6, y, w - 12, h
 
 
 # ---- the checks: each a function of the row that returns its findings, run
@@ -1131,7 +1131,10 @@ def help_whole(row):
     is whole: it and the third ("ответом.") have letters of the x-height
     alone, so they stand equally high, unless a box too low for the font
     cuts the last one off at its foot."""
-    text = row.view.crop((32, 206, 476, 189))  # the text and the room below it, above "закрыть"
+    # The text and the room below it, down to just above "закрыть".
+    x, y, w, _ = layout.get().box("Label15")
+    _, button_y, _, _ = layout.get().box("BitBtn2")
+    text = row.view.crop((x, y - 4, w + 8, button_y - 7 - (y - 4)))
     background = max(text.getcolors(text.width * text.height))[1]
     inked = [any(text.getpixel((cx, cy)) != background for cx in range(text.width)) for cy in range(text.height)]
     bands = []

@@ -220,9 +220,11 @@ class Player:
             return None
         state = []
         for i in range(25):
-            x, y, _, _ = cell_box(i)
-            inside = self.crop((x + 4, y + 14, 150, 80))
-            colour = self.shot.getpixel((self.dev(x + 6), self.dev(y + 85)))
+            x, y, w, h = cell_box(i)
+            # Inside the card's frame and below its caption's line; its
+            # colour read near the bottom, clear of the text.
+            inside = self.crop((x + 4, y + 14, w - 10, h - 20))
+            colour = self.shot.getpixel((self.dev(x + 6), self.dev(y + h - 15)))
             state.append((colour, len(inside.getcolors(1 << 16) or [0, 0]) > 1))
         for b in digest_boxes():
             state.append(hashlib.sha1(self.crop(b).tobytes()).hexdigest()[:16])
