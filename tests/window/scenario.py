@@ -130,9 +130,10 @@ class Step:
     shows: Optional[Callable]  # the expectation after it, from (player, the state before); None: the program ends
     times: int = 1  # clicks on each target: 2 is a double click
     # Nothing is to change. A wait cannot see nothing happen, so the help is
-    # opened and closed after it: the program handles clicks in turn and
-    # paints all it was asked to with the help, so the help showing means the
-    # step's clicks were handled and their changes, if any, are on the screen.
+    # opened ("?") and closed (Esc) after it: the program handles clicks in
+    # turn and paints all it was asked to with the help, so the help showing
+    # means the step's clicks were handled and their changes, if any, are on
+    # the screen.
     quiet: bool = False
     remembers: str = None  # keeps the state before it under this name
 
@@ -315,7 +316,9 @@ class Player:
             state, words = self.await_state(help_shown(self, before), seconds)
             words = [f"{w} (seen with the help opened after it)" for w in words]
             if state and state[HELP] != before[HELP]:
-                self.click_target(CLOSE_HELP.clicks[0])
+                # Esc, as the pointer left on "закрыть" would leave it drawn
+                # hovered when the help opens again.
+                self.x.key("Escape")
                 state, closed = self.await_state(step.shows(self, before), seconds)
                 words = words or [f"{w} (seen once the help opened after it had closed)" for w in closed]
         self.state = state
