@@ -46,6 +46,22 @@ class Layout:
         """A control's (x, y, width, height) in its parent, as the program places it."""
         return tuple(self.control(name)["geometry"])
 
+    def text(self, name):
+        """A control's text as the program sets it: a label's, a button's caption."""
+        return self.control(name)["text"]
+
+    def cards(self, task=1):
+        """A board's cards as (column, row) -> the text each shows; blanks have none."""
+        return {(cell["column"], cell["row"]): self.text(cell["label"])
+                for cell in self.boards[task - 1]["cells"] if cell["label"]}
+
+    def pairs(self, task=1):
+        """A board's pairs in tag order, each as (expression's (column, row), answer's)."""
+        places = {(cell["role"], cell["tag"]): (cell["column"], cell["row"])
+                  for cell in self.boards[task - 1]["cells"] if cell["tag"]}
+        return [(places["expression", tag], places["answer", tag])
+                for tag in sorted({tag for _, tag in places})]
+
     def centre(self, name):
         x, y, w, h = self.box(name)
         return x + w // 2, y + h // 2
