@@ -1,7 +1,7 @@
 """The window's layout as the program lays it out: layout.json, which the
 build writes at the top of its tree (layout/). Every harness and script takes
-the title, the client size, a control's rectangle by its name, a board's
-cells and each palette's colours from here, in the program's own pixels
+the title, the client size, a control's rectangle and text by its name, a
+board's cells, cards and pairs, and each palette's colours from here, in the program's own pixels
 relative to the client area.
 
 The file is $TARVIK_LAYOUT, else build/layout.json (make run's tree). From a
