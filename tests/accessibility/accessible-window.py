@@ -116,7 +116,7 @@ STEPS = [
                  ("object:children-changed:add", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
                  ("object:state-changed:focused", 1, "справка")]),
 ]
-HELP_WORDS = "справка. " + " ".join(HELP_TEXT.split())
+HELP_WORDS = f"{LAID_OUT.text('Label14')}. {' '.join(HELP_TEXT.split())}"  # its title, then its text in one line
 # What a screen reader is told after each drive of a step, with no focus moved:
 # on Qt 6.8 and later as announcements, before as a notification shown anew.
 SAID = {
