@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders owl.svg into owl.gif (67x78, <=32 colours), owl@<scale>x.png, icons/<size>/app-icon.png
-# and the Windows icon tarvik.ico, with librsvg2-bin and imagemagick (the "owl"
+# Renders owl.svg into owl.gif (its laid-out size, <=32 colours), owl@<scale>x.png
+# and icons/<size>/app-icon.png (the scales and sizes of owl-sizes.txt), and the
+# Windows icon tarvik.ico, with librsvg2-bin and imagemagick (the "owl"
 # packages, installed first when missing).
 set -euo pipefail
 
@@ -9,30 +10,39 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 svg="$here/owl.svg"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# The owl for screens scaled by 125 %, 150 % and 200 %, with its soft edges:
-# the laid-out size times each scale, rounded as Qt rounds a size.
-scaled=(1.25:84x98 1.5:101x117 2:134x156)
+# The size the window lays the owl out in (Image11); the picture tests hold
+# owl.gif and each scale's file to the window's own.
+width=67 height=78
+# The scales and icon sizes to draw, from the list the build reads too.
+sizes() { LC_ALL=C awk -v key="$1" '$1 == key { $1 = ""; print }' "$here/owl-sizes.txt"; }
+read -ra scales < <(sizes scales)
+read -ra icon_sizes < <(sizes icons)
+[[ ${#scales[@]} -gt 0 && ${#icon_sizes[@]} -gt 0 ]] ||
+  { echo "make-owl.sh: $here/owl-sizes.txt lists no scales or no icons" >&2; exit 1; }
 outputs=("$here/owl.gif")
-for variant in "${scaled[@]}"; do outputs+=("$here/owl@${variant%%:*}x.png"); done
-outputs+=("$here"/icons/{48,64,128}/app-icon.png "$here/tarvik.ico")
+for scale in "${scales[@]}"; do outputs+=("$here/owl@${scale}x.png"); done
+for size in "${icon_sizes[@]}"; do outputs+=("$here/icons/$size/app-icon.png"); done
+outputs+=("$here/tarvik.ico")
 before=$(cat "${outputs[@]}" 2>/dev/null | sha256sum)
 
 # GIF has only on/off transparency, so cut alpha at 50% before quantising;
 # clearing the colour of transparent pixels keeps them on one palette entry.
-rsvg-convert -w 67 -h 78 "$svg" -o "$tmp/owl.png"
+rsvg-convert -w "$width" -h "$height" "$svg" -o "$tmp/owl.png"
 convert "$tmp/owl.png" \
   -channel A -threshold 50% +channel \
   -background 'rgba(0,0,0,0)' -alpha background \
   -dither None -colors 31 \
   -strip "GIF:$here/owl.gif"
 
-for variant in "${scaled[@]}"; do
-  scale=${variant%%:*} size=${variant#*:}
-  rsvg-convert -w "${size%x*}" -h "${size#*x}" "$svg" -o "$tmp/owl-$scale.png"
+# The owl for scaled screens, with its soft edges: the laid-out size times
+# each scale, rounded as Qt rounds a size.
+for scale in "${scales[@]}"; do
+  read -r w h < <(LC_ALL=C awk -v s="$scale" -v w="$width" -v h="$height" 'BEGIN { print int(w * s + 0.5), int(h * s + 0.5) }')
+  rsvg-convert -w "$w" -h "$h" "$svg" -o "$tmp/owl-$scale.png"
   convert "$tmp/owl-$scale.png" -strip -define png:exclude-chunks=date,time "PNG32:$here/owl@${scale}x.png"
 done
 
-for size in 48 64 128; do
+for size in "${icon_sizes[@]}"; do
   mkdir -p "$here/icons/$size"
   # Height is the long side; pad the width out to a centred square.
   rsvg-convert -h "$size" -a "$svg" -o "$tmp/icon-$size.png"

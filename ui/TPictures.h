@@ -5,13 +5,15 @@
 #include <QString>
 
 // The sizes the owl is installed in as the desktop's icon (CMake's
-// TARVIK_ICON_SIZES), which the window's icon holds too.
+// TARVIK_ICON_SIZES, from resources/owl-sizes.txt), which the window's icon
+// holds too.
 inline constexpr int WindowIconSizes[] = {TARVIK_ICON_SIZES};
 
-// The scales a picture also comes drawn for, beside its laid-out file: the
-// file's name with @<scale>x, a PNG rendered from the drawing
-// (resources/make-owl.sh), so that it is crisp where a desktop scales by these.
-inline constexpr qreal PictureScales[] = {1.25, 1.5, 2};
+// The scales a picture also comes drawn for, beside its laid-out file (CMake's
+// TARVIK_PICTURE_SCALES, from resources/owl-sizes.txt): the file's name with
+// @<scale>x, a PNG rendered from the drawing, so that it is crisp where a
+// desktop scales by these.
+inline constexpr qreal PictureScales[] = {TARVIK_PICTURE_SCALES};
 
 // The picture in a file, read by the format its name ends in (".png", ".gif"),
 // or a null image where it cannot be read. Qt's own readers, handed a file,

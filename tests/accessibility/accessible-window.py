@@ -27,27 +27,32 @@ SCREEN = (1280, 800)
 WORDS = Words(arguments()[1])
 WINDOW = WORDS("window")
 HEADINGS = {n: WORDS("board", n) for n in (1, 2, 3)}
-HELP_TEXT = ("     При выполнении работы следует нажать на \nфигуру с выражением задания и затем на фигуру с \nответом. \r\n"
-             "     При верном решении прямоугольники \nпоменяются местами. ")
 SOLVED, WRONG = WORDS("solved"), "wrong"  # a card's state in the steps below
 BLANK = WORDS("blank")
-COUNTER_NAMES = ("выполнено", "ошибки")
-WHITE, RED = (255, 255, 255), (255, 0, 0)
+try:
+    LAID_OUT = layout.get()
+except layout.LayoutMissing as missing:
+    sys.exit(f"not ok - {missing}")
+HELP_TEXT = LAID_OUT.text("Label15")  # in the lines the program wraps it into
+COUNTER_NAMES = tuple(LAID_OUT.text(caption) for caption in ("Label16", "Label17"))
+WHITE, RED = (LAID_OUT.colour("light", role) for role in ("window", "error"))
 
 # The boards as the exercise tables lay them out: (column, row) -> text.
-BOARDS = {
-    1: {(0, 0): "1,2 * 0,1", (1, 0): "31,4 * 0,1", (2, 0): "0,1 * 0,1", (0, 1): "120,6 * 0,1",
-        (1, 1): "0,4 * 0,1", (0, 2): "28,3 * 0,1", (3, 3): "0,12", (4, 4): "3,14", (4, 2): "0,01",
-        (3, 4): "12,06", (4, 3): "0,04", (2, 4): "2,83"},
-    2: {(0, 0): "2,4 * 0,1", (1, 0): "4,8 *0,01", (2, 0): "7,5 * 0,01", (0, 1): "56,1 * 0,001",
-        (1, 1): "636,2 * 0,001", (0, 2): "11,7 * 0,1", (3, 4): "0,24", (4, 3): "0,048", (3, 3): "0,075",
-        (2, 4): "0,0561", (4, 2): "0,6362", (4, 4): "1,17"},
-    3: {(0, 0): "1,2 * 0,2", (1, 0): "0,7 * 0,4", (2, 0): "2,4 * 1,2", (0, 1): "3,6 * 3,5",
-        (1, 1): "12,1 * 0,6", (0, 2): "0,3 * 2,3", (4, 3): "0,24", (3, 3): "0,28", (2, 4): "2,88",
-        (4, 2): "12,6", (4, 4): "7,26", (3, 4): "0,69"},
-}
-# Cells the open help box covers whole: columns 0 to 2 of rows 1 to 3.
-COVERED = {(c, r) for c in range(3) for r in range(1, 4)}
+BOARDS = {task: LAID_OUT.cards(task) for task in (1, 2, 3)}
+
+
+def covered_whole(task):
+    """A board's cells that the open help box covers whole."""
+    hx, hy, hw, hh = LAID_OUT.box(LAID_OUT.help)
+    covered = set()
+    for cell in LAID_OUT.boards[task - 1]["cells"]:
+        x, y, w, h = LAID_OUT.box(cell["box"])
+        if hx <= x and hy <= y and x + w <= hx + hw and y + h <= hy + hh:
+            covered.add((cell["column"], cell["row"]))
+    return covered
+
+
+COVERED = {task: covered_whole(task) for task in (1, 2, 3)}
 
 
 spoken = WORDS.card
@@ -111,7 +116,7 @@ STEPS = [
                  ("object:children-changed:add", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
                  ("object:state-changed:focused", 1, "справка")]),
 ]
-HELP_WORDS = "справка. " + " ".join(HELP_TEXT.split())
+HELP_WORDS = f"{LAID_OUT.text('Label14')}. {' '.join(HELP_TEXT.split())}"  # its title, then its text in one line
 # What a screen reader is told after each drive of a step, with no focus moved:
 # on Qt 6.8 and later as announcements, before as a notification shown anew.
 SAID = {
@@ -343,14 +348,14 @@ class ScreenReader:
                 if (column, row) in cards:
                     path, name = cards[column, row]
                     expected[path] = (button, name)
-                elif not (step["help"] and (column, row) in COVERED):
+                elif not (step["help"] and (column, row) in COVERED[step["board"]]):
                     expected[blank] = (panel, BLANK)
                     blank += "#"
         side = self.path("frame", panel, placed_at("GroupBox27"))
-        help_panel, done, errors = (self.path(side, panel, box) for box in ("@8,14", "@8,116", "@8,218"))
+        help_panel, done, errors = (self.path(side, panel, placed_at(box)) for box in ("GroupBox28", "GroupBox30", "GroupBox31"))
         expected.update({side: (panel, ""), help_panel: (panel, ""), done: (panel, ""), errors: (panel, ""),
                          self.path(help_panel, button, "справка"): (button, "справка"),
-                         self.path(help_panel, pyatspi.ROLE_IMAGE, "сова"): (pyatspi.ROLE_IMAGE, "сова")})
+                         self.path(help_panel, pyatspi.ROLE_IMAGE, WORDS("owl")): (pyatspi.ROLE_IMAGE, WORDS("owl"))})
         for box, caption, count in zip((done, errors), COUNTER_NAMES, step["counts"]):
             # The counter alone, its caption in its name.
             name = counter_name(caption, count)
@@ -373,7 +378,7 @@ class ScreenReader:
         for row in range(5):
             for column in range(5):
                 text = BOARDS[step["board"]].get((column, row))
-                if not text or (step["help"] and (column, row) in COVERED):
+                if not text or (step["help"] and (column, row) in COVERED[step["board"]]):
                     continue
                 name = card_name(text, step["cards"].get(text, ""))
                 path = self.path(board_path, pyatspi.ROLE_PUSH_BUTTON, name)
@@ -471,7 +476,7 @@ class ScreenReader:
             x, y = drawn[0], drawn[1]
             inside = shot.getpixel((x + 100, y + 85))[:3]
             # The box's left edge: its frame, with the white gap before it, unless the help box lies there.
-            edge = (step["help"] and (column - 1, row) in COVERED) or (
+            edge = (step["help"] and (column - 1, row) in COVERED[step["board"]]) or (
                 shot.getpixel((x - 1, y + 50))[:3] == WHITE and shot.getpixel((x, y + 50))[:3] != WHITE)
             if not (edge and inside != WHITE and (inside == RED) == (want == WRONG)):
                 problems.append(f"card {text!r}: the screen shows no {'red ' if want == WRONG else ''}box at {drawn}")

@@ -13,24 +13,20 @@ Usage: tests/accessibility/orca-plays-a-task.py [PROGRAM [WORD-LIST]]
 import re
 import sys
 
-from orca_session import button, run
-
-# Task 1's board: (column, row) -> text, and its pairs in tag order.
-BOARD = {(0, 0): "1,2 * 0,1", (1, 0): "31,4 * 0,1", (2, 0): "0,1 * 0,1", (0, 1): "120,6 * 0,1",
-         (1, 1): "0,4 * 0,1", (0, 2): "28,3 * 0,1", (3, 3): "0,12", (4, 4): "3,14", (4, 2): "0,01",
-         (3, 4): "12,06", (4, 3): "0,04", (2, 4): "2,83"}
-PAIRS = [((0, 0), (3, 3)), ((1, 0), (4, 4)), ((2, 0), (4, 2)), ((0, 1), (3, 4)), ((1, 1), (4, 3)), ((0, 2), (2, 4))]
+from orca_session import button, layout, run
 
 
 def play(orca):
     w = orca.words
+    # Task 1's board as laid out: (column, row) -> text, and its pairs in tag order.
+    board, pairs = layout.get().cards(1), layout.get().pairs(1)
     solved = set()
 
     def heard_at(place):
         """What Orca must say as the focus reaches a cell."""
-        if place not in BOARD:
+        if place not in board:
             return re.compile("^" + re.escape(w("blank")))
-        return button(w("solved") if place in solved else w.card(BOARD[place]))
+        return button(w("solved") if place in solved else w.card(board[place]))
 
     def go(at, to):
         """The arrows from one cell to another, a column's way first, then a row's, each cell heard."""
@@ -50,19 +46,19 @@ def play(orca):
     orca.step("Orca, started after the program, finds the first card", [],
               [w("window"), heard_at((0, 0))])
     at = (0, 0)
-    for tag, (expression, answer) in enumerate(PAIRS, start=1):
+    for tag, (expression, answer) in enumerate(pairs, start=1):
         at = go(at, expression)
-        orca.step(f"Orca's click chooses {BOARD[expression]}", ["KP_Divide"],
-                  [w("chosen", w.card(BOARD[expression]))])
+        orca.step(f"Orca's click chooses {board[expression]}", ["KP_Divide"],
+                  [w("chosen", w.card(board[expression]))])
         at = go(at, answer)
-        orca.step(f"Orca's click on {BOARD[answer]} matches it, {tag} done", ["KP_Divide"],
+        orca.step(f"Orca's click on {board[answer]} matches it, {tag} done", ["KP_Divide"],
                   [w("right", tag)], [w("wrong", 1)])
         solved.update({expression, answer})
     keys = orca.keys
     # Back over the solved cards, each heard as it now is.
     go(at, (0, 0))
-    print(f"# the whole of task 1 took {keys} keys: {keys - 2 * len(PAIRS)} arrows and "
-          f"{2 * len(PAIRS)} of Orca's clicks, no other key")
+    print(f"# the whole of task 1 took {keys} keys: {keys - 2 * len(pairs)} arrows and "
+          f"{2 * len(pairs)} of Orca's clicks, no other key")
     return 1 if orca.failures else 0
 
 

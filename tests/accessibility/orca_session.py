@@ -118,7 +118,7 @@ def run(play):
         session.start_x_desktop(SCREEN)
         orca = Orca(session, program, Words(lister))
         return play(orca)
-    except StepFailed as failure:
+    except (StepFailed, layout.LayoutMissing) as failure:
         print(f"not ok - {failure}")
         return 1
     finally:

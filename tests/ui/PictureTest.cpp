@@ -1,3 +1,4 @@
+#include "TControlSpec.h"
 #include "TPictures.h"
 #include "Unit1.h"
 
@@ -28,7 +29,9 @@ class PictureTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // First: it sees the plugins that the program's first pictures load.
     void theWindowAndItsIconLoadOnlyTheGifImagePlugin();
+    void theOwlComesDrawnForEachScaleAtItsOwnSize();
 };
 
 // Read as Qt reads a file by default, the PNGs would load every image plugin
@@ -51,6 +54,17 @@ void PictureTest::theWindowAndItsIconLoadOnlyTheGifImagePlugin()
     for (const int size : WindowIconSizes)
         sizes.append({size, size});
     QCOMPARE(icon.availableSizes(), sizes);
+}
+
+// Without a scale's own drawing, or with one of another size, Qt would
+// quietly smooth the next larger one to fit, and the owl would be blurred.
+void PictureTest::theOwlComesDrawnForEachScaleAtItsOwnSize()
+{
+    const TControlSpec& owl = ControlSpec("Image11");
+    QList<QSize> sizes{owl.Geometry.size()};
+    for (const qreal scale : PictureScales)
+        sizes.append((QSizeF(owl.Geometry.size()) * scale).toSize());
+    QCOMPARE(PictureAtEveryScale(QString::fromUtf8(owl.Text)).availableSizes(), sizes);
 }
 
 QTEST_MAIN(PictureTest)

@@ -1,7 +1,7 @@
 """The window's layout as the program lays it out: layout.json, which the
 build writes at the top of its tree (layout/). Every harness and script takes
-the title, the client size, a control's rectangle by its name, a board's
-cells and each palette's colours from here, in the program's own pixels
+the title, the client size, a control's rectangle and text by its name, a
+board's cells, cards and pairs, and each palette's colours from here, in the program's own pixels
 relative to the client area.
 
 The file is $TARVIK_LAYOUT, else build/layout.json (make run's tree). From a
@@ -45,6 +45,22 @@ class Layout:
     def geometry(self, name):
         """A control's (x, y, width, height) in its parent, as the program places it."""
         return tuple(self.control(name)["geometry"])
+
+    def text(self, name):
+        """A control's text as the program sets it: a label's, a button's caption."""
+        return self.control(name)["text"]
+
+    def cards(self, task=1):
+        """A board's cards as (column, row) -> the text each shows; blanks have none."""
+        return {(cell["column"], cell["row"]): self.text(cell["label"])
+                for cell in self.boards[task - 1]["cells"] if cell["label"]}
+
+    def pairs(self, task=1):
+        """A board's pairs in tag order, each as (expression's (column, row), answer's)."""
+        places = {(cell["role"], cell["tag"]): (cell["column"], cell["row"])
+                  for cell in self.boards[task - 1]["cells"] if cell["tag"]}
+        return [(places["expression", tag], places["answer", tag])
+                for tag in sorted({tag for _, tag in places})]
 
     def centre(self, name):
         x, y, w, h = self.box(name)

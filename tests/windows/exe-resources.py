@@ -2,9 +2,10 @@
 """Reads tarvik.exe as Explorer and the loader do: a window program (no
 console), the manifest with common controls 6.0.0.0, per-monitor DPI
 awareness and the Windows 10 entry, the owl as its icon, and the version
-resource in Russian with the product's name and version.
+resource in Russian with the product's name, its maker's and the version,
+as the build names them.
 
-Usage: exe-resources.py TARVIK.EXE ICON.ICO VERSION"""
+Usage: exe-resources.py TARVIK.EXE ICON.ICO VERSION PRODUCT-NAME VENDOR"""
 
 import os
 import struct
@@ -15,7 +16,8 @@ import layout  # noqa: E402
 
 
 def main():
-    exe_path, ico_path, version = sys.argv[1:4]
+    # The names as the build wrote them into the resource script: UTF-8, in any locale.
+    exe_path, ico_path, version, product, vendor = (os.fsencode(arg).decode("utf-8") for arg in sys.argv[1:6])
     exe = open(exe_path, "rb").read()
     ico = open(ico_path, "rb").read()
     failures = 0
@@ -53,9 +55,8 @@ def main():
             end = exe.find(b"\0\0", end + 1)
         return exe[at:end].decode("utf-16-le", "replace")
 
-    for name, want in (("ProductName", "ТАРВИК"), ("FileDescription", layout.get().title),
-                       ("ProductVersion", version), ("FileVersion", version),
-                       ("CompanyName", "The TARVIK developers")):
+    for name, want in (("ProductName", product), ("FileDescription", layout.get().title),
+                       ("ProductVersion", version), ("FileVersion", version), ("CompanyName", vendor)):
         got = value(name)
         check(got == want, f"the version resource's {name} is \"{want}\"" + ("" if got == want else f": {got!r}"))
     check(b"\x19\x04\xb0\x04" in exe, "the version resource is in Russian, Unicode (0419, 1200)")

@@ -7,15 +7,15 @@
 # checks that a prefix set to Windows 10 1803 (build 17134), the last before
 # the first the program supports, refuses the install, and then set to
 # Windows 7; the install itself goes into a prefix of build 17763 (1809).
-# Usage: msi-install.sh WINE-RUN MSI REBUILT-MSI NEXT-VERSION-MSI CHECK-COMMAND...
-#   CHECK-COMMAND is run with the installed tarvik.exe as its last argument
+# Usage: msi-install.sh WINE-RUN MSI REBUILT-MSI NEXT-VERSION-MSI VENDOR CHECK-COMMAND...
+#   VENDOR is the publisher the build names; CHECK-COMMAND is run with the installed tarvik.exe as its last argument
 #   and WINEPREFIX set; it must pass.
 set -euo pipefail
 # shellcheck source=msi-prefix.sh
 source "$(dirname "$0")/msi-prefix.sh"
 
-wine_run=$1 msi=$2 rebuilt_msi=$3 next_msi=$4
-shift 4
+wine_run=$1 msi=$2 rebuilt_msi=$3 next_msi=$4 vendor=$5
+shift 5
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -86,7 +86,7 @@ done
 [[ -f "$install_dir/tarvik.exe" ]] && ok "the program and its libraries are in Program Files\\TARVIK"
 
 uninstall=$(uninstall_entry "$product")
-for value in "\"DisplayName\"=\"TARVIK\"" "\"DisplayVersion\"=\"$version\"" "\"Publisher\"=\"The TARVIK developers\"" \
+for value in "\"DisplayName\"=\"TARVIK\"" "\"DisplayVersion\"=\"$version\"" "\"Publisher\"=\"$vendor\"" \
              "\"UninstallString\"=str(2):\"MsiExec.exe /X$product\""; do
     if [[ $uninstall == *"$value"* ]]; then ok "Add/Remove Programs: $value"; else not_ok "Add/Remove Programs lacks $value"; fi
 done

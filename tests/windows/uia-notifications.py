@@ -43,24 +43,22 @@ NOTIFICATION = re.compile(r'fixme:uiautomation:UiaRaiseNotificationEvent \((\w+)
                           r'(L"(?:[^"\\]|\\.)*"(?:\.\.\.)?|\(null\)), ')
 AUTOMATION_EVENT = re.compile(r'trace:uiautomation:UiaRaiseAutomationEvent \((\w+), (\d+)\)')
 
-# The help as the Linux test hears it; Wine logs its first sentence or so.
-HELP_WORDS = ("справка. При выполнении работы следует нажать на фигуру с выражением задания и затем на "
-              "фигуру с ответом. При верном решении прямоугольники поменяются местами.")
-
-
 def steps(words):
     """What the pupil does, and the words of each announcement it makes."""
     window = layout.get()
+    # The help as the Linux test hears it: its title, then its text in one
+    # line; Wine logs its first sentence or so.
+    help_words = f"{window.text('Label14')}. {' '.join(window.text('Label15').split())}"
 
     def centre(column, row):
         return window.centre(window.cell(column, row)["box"])
 
     return [
         ("a click on expression 1 selects it", ("click",) + centre(0, 0),
-         [words("chosen", words.card("1,2 * 0,1"))]),
+         [words("chosen", words.card(window.cards(1)[0, 0]))]),
         ("a click on answer 2 is wrong", ("click",) + centre(4, 4), [words("wrong", 1)]),
         ("a click on answer 1 is right", ("click",) + centre(3, 3), [words("right", 1)]),
-        ("\"?\" opens the help", ("click",) + window.centre("BitBtn1"), [HELP_WORDS]),
+        ("\"?\" opens the help", ("click",) + window.centre("BitBtn1"), [help_words]),
         ("Esc closes the help", ("key", "escape"), [words("help closed")]),
         ("\"задание 2\" starts task 2", ("click",) + window.centre("BitBtn4"), [words("task", 2, 0, 0)]),
     ]
