@@ -43,6 +43,7 @@ STOP_SECONDS = 10
 WM_NAMED_SECONDS = 60
 WM_FRAMES_SECONDS = 90
 OPENBOX = ["openbox", "--sm-disable"]
+OPENBOX_SETTINGS = "/etc/xdg/openbox/rc.xml"
 # A click as a hand makes one: the pointer rests on the spot before the press,
 # the button is held a moment, and a double click's second press follows soon
 # after the first release (milliseconds).
@@ -221,6 +222,20 @@ class Session:
         self.x = XClient(self.display)
 
     def start_openbox(self):
+        """openbox with its installed settings, but for the animation of a
+        window's way to and from the task bar: a window brought back while
+        that still plays (a loaded machine stretches it) stays where the
+        animation had got to. The session's own config home holds the copy."""
+        try:
+            with open(OPENBOX_SETTINGS, encoding="utf-8") as f:
+                settings = f.read()
+        except OSError:
+            settings = None  # openbox then runs on its built-in settings
+        if settings:
+            own = os.path.join(self.homes["XDG_CONFIG_HOME"], "openbox")
+            os.makedirs(own, exist_ok=True)
+            with open(os.path.join(own, "rc.xml"), "w", encoding="utf-8") as f:
+                f.write(settings.replace("<animateIconify>yes</animateIconify>", "<animateIconify>no</animateIconify>"))
         self.start_window_manager("openbox", OPENBOX)
 
     def start_window_manager(self, name, argv):

@@ -48,8 +48,8 @@ START_SECONDS = 30
 # How long a window manager and the program may take to answer a resize
 # request before the size they leave is judged.
 RESIZE_SECONDS = 10
-# openbox animates a window's way back from the task bar frame by frame, which
-# a loaded machine stretches well past the animation's own time.
+# A window manager may draw a window's way back from the task bar frame by
+# frame, which a loaded machine stretches well past the animation's own time.
 RESTORE_SECONDS = 30
 # A fractional scale rounds the window's size twice, in Qt's pixels and in the device's.
 FIT_SLACK = 1
@@ -81,10 +81,12 @@ class Xvfb:
 
     def start(self, session):
         session.start_xvfb(self.screen)
-        if self.wm != "openbox":
+        if self.wm == "openbox":
+            session.start_openbox()
+        else:
             # kwin and mutter read their settings over the session bus.
             session.start_bus()
-        session.start_window_manager(self.wm, X_WINDOW_MANAGERS[self.wm])
+            session.start_window_manager(self.wm, X_WINDOW_MANAGERS[self.wm])
         if self.taskbar:
             start_taskbar(session, self.wm, self.screen, self.taskbar)
 
@@ -109,7 +111,8 @@ class Xvfb:
         return ""
 
 
-# The window managers an Xvfb display may start, each as its desktop starts it.
+# The window managers an Xvfb display may start, each as its desktop starts it
+# (openbox: desktop.Session.start_openbox).
 X_WINDOW_MANAGERS = {
     "openbox": desktop.OPENBOX,
     "xfwm4": ["xfwm4", "--replace"],
@@ -1103,7 +1106,7 @@ def minimised_and_back(row):
         yield found(shown, f"minimised by {wm}, the window is shown again from the task bar", "it stayed hidden for 10 s")
         if not shown:
             return
-        # openbox draws the way back, the window moving as it grows.
+        # The window manager may draw the way back, the window moving as it grows.
         poll(lambda: x.geometry(w) == before, RESTORE_SECONDS)
     v.locate()
     now = (v.ox, v.oy, v.cw, v.ch)

@@ -259,13 +259,17 @@ class Player:
 
     def await_state(self, expect, seconds):
         """The state once it meets the expectation, and what still differs
-        (nothing) when it does, or when the time is up."""
+        (nothing) when it does, or when the time is up. A state read while the
+        program is still putting its repaint on the screen may meet a "not"
+        entry half drawn, so it counts once a second read agrees with it."""
         until = time.monotonic() + seconds
+        last = None
         while True:
             state = self.read_state()
             words = self.mismatch(state, expect)
-            if not words or time.monotonic() >= until:
+            if (not words and state == last) or time.monotonic() >= until:
                 return state, words
+            last = state if not words else None
             time.sleep(0.1)
 
     # -- the board
@@ -284,13 +288,17 @@ class Player:
         the paint rather than assumed; so is the answer colour on a palette
         other than the default."""
         expression, answer = cells_of("expression")[0], cells_of("answer")[0]
+        previous = [None]
 
         def painted():
             state = self.read_state()
             if not state:
                 return None
             self.expression, self.answer = state[expression][0], state[answer][0]
-            return not self.mismatch(state, self.start_board()) and state
+            # Whole once a second read agrees, as in await_state.
+            whole = state == previous[0] and not self.mismatch(state, self.start_board())
+            previous[0] = state
+            return whole and state
 
         self.state = poll(painted, seconds) or self.read_state()
         if self.state is None:
