@@ -27,7 +27,7 @@ def play(orca):
     # The buttons by their captions, the help button by the one beside it;
     # the help by its first words.
     help_button, close_help, task_2 = (laid_out.text(name) for name in ("Label13", "BitBtn2", "BitBtn4"))
-    done, errors = (laid_out.text(name) for name in ("Label16", "Label17"))
+    done_caption, errors_caption = (laid_out.text(name) for name in ("Label16", "Label17"))
     help_begins = " ".join(laid_out.text("Label15").split()[:3])
     first_row = ["1,2 * 0,1", "31,4 * 0,1", "0,1 * 0,1"]
     # Orca's first words run on to the card it starts on.
@@ -63,8 +63,8 @@ def play(orca):
     # Each review starts again from the top, as «решено» is said on more
     # than one line.
     orca.review("flat review reads the board as it now is", [w("solved")], [w.card("1,2 * 0,1")])
-    orca.review("and the counters", [w("counter", done, 1), w("counter", errors, 1 + WRONG_BY_ORCA)],
-                [w.card("1,2 * 0,1"), w("counter", errors, 0)])
+    orca.review("and the counters", [w("counter", done_caption, 1), w("counter", errors_caption, 1 + WRONG_BY_ORCA)],
+                [w.card("1,2 * 0,1"), w("counter", errors_caption, 0)])
     orca.step("Tab reaches the help button", ["Tab"], [button(help_button)])
     orca.step("Return opens the help, says its text and takes the focus to its close button", ["Return"],
               [help_begins, button(close_help)])
