@@ -55,6 +55,12 @@ for kind in install log remove script; do
     block=${kind}_block
     [[ -n ${!block} ]] || { not_ok "the README's Windows, on thirty machines has no $kind command"; exit 1; }
 done
+# The script picks the program out of the installed ones by its name; Wine 8's
+# cmd runs what follows `find ... &&` whatever find found, so running the
+# script alone would not show a name gone stale.
+searched=$(sed -n 's/.*find "\([^"]*\)".*/\1/p' "$script_block")
+if [[ $searched == "$msi_product" ]]; then ok "the README's script looks for the MSI's product name \"$msi_product\""
+else not_ok "the README's script looks for \"${searched:-nothing}\", but the MSI names the product \"$msi_product\""; fi
 
 # The MSI where the commands look for it: the share Wine maps \\SERVER\SHARE to.
 path=$(awk '{ print $3 }' "$install_block")
