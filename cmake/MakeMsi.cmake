@@ -1,7 +1,12 @@
 # Writes the MSI's source from resources/tarvik.wxs.in and the staged folder,
 # then builds the MSI with wixl. Each file gets a component of its own whose
 # GUID is derived from its path, so it stays the same from build to build.
-# Usage: cmake -DSTAGE=dir -DMSI=file -DTEMPLATE=file -DICON=file -DVERSION=x.y.z -DVENDOR=name -P MakeMsi.cmake
+# Usage: cmake -DSTAGE=dir -DMSI=file -DTEMPLATE=file -DICON=file -DVERSION=x.y.z -DVENDOR=name -DNAME=latin-name -P MakeMsi.cmake
+foreach(variable IN ITEMS STAGE MSI TEMPLATE ICON VERSION VENDOR NAME)
+    if(NOT ${variable})
+        message(FATAL_ERROR "MakeMsi.cmake needs -D${variable}=...")
+    endif()
+endforeach()
 set(namespace 8a3f2b6c-4d1e-4f7a-9b2c-5e6d7f8a9b0c)
 # The same for every version and build: it tells Windows Installer which
 # installed products this MSI replaces.

@@ -3,6 +3,12 @@
 # targets that pack that folder as a zip and as an MSI.
 
 set(TARVIK_PRODUCT_NAME "ТАРВИК")
+# The product's name where Windows Installer shows it (Add/Remove Programs,
+# the Start menu, the folder in Program Files): Latin, as wixl empties
+# Cyrillic names.
+set(TARVIK_LATIN_NAME TARVIK)
+# The manifest's assembly name: Latin too, company and product.
+set(TARVIK_ASSEMBLY_NAME Tarvik.Drill)
 # The file's description is the window's title, as the window's layout has it.
 file(STRINGS ${PROJECT_SOURCE_DIR}/ui/TControlSpec.h title_line ENCODING UTF-8 REGEX "^constexpr const char\\* WindowTitle = \"")
 string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" TARVIK_DESCRIPTION "${title_line}")
@@ -77,15 +83,18 @@ set(TARVIK_PACKAGE_NAME tarvik-${PROJECT_VERSION}-win64)
 set(TARVIK_WINDOWS_STAGE ${CMAKE_BINARY_DIR}/stage/${TARVIK_PACKAGE_NAME})
 set(TARVIK_ZIP ${CMAKE_BINARY_DIR}/${TARVIK_PACKAGE_NAME}.zip)
 set(TARVIK_MSI ${CMAKE_BINARY_DIR}/${TARVIK_PACKAGE_NAME}.msi)
+# How cmake/MakeMsi.cmake packs the staged folder; it is then given the MSI's
+# file and version (the tests pack a rebuild and the next version too).
+set(TARVIK_MAKE_MSI ${CMAKE_COMMAND} -DSTAGE=${TARVIK_WINDOWS_STAGE}
+    -DTEMPLATE=${PROJECT_SOURCE_DIR}/resources/tarvik.wxs.in -DICON=${TARVIK_ICON}
+    -DVENDOR=${TARVIK_VENDOR} -DNAME=${TARVIK_LATIN_NAME})
 add_custom_target(windows-packages
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/stage
     COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${TARVIK_WINDOWS_STAGE} --strip
     COMMAND ${CMAKE_COMMAND} -E rm -f ${TARVIK_ZIP}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/stage
             ${CMAKE_COMMAND} -E tar cf ${TARVIK_ZIP} --format=zip ${TARVIK_PACKAGE_NAME}
-    COMMAND ${CMAKE_COMMAND} -DSTAGE=${TARVIK_WINDOWS_STAGE} -DMSI=${TARVIK_MSI}
-            -DTEMPLATE=${PROJECT_SOURCE_DIR}/resources/tarvik.wxs.in -DICON=${TARVIK_ICON}
-            -DVERSION=${PROJECT_VERSION} -DVENDOR=${TARVIK_VENDOR}
+    COMMAND ${TARVIK_MAKE_MSI} -DMSI=${TARVIK_MSI} -DVERSION=${PROJECT_VERSION}
             -P ${PROJECT_SOURCE_DIR}/cmake/MakeMsi.cmake
     DEPENDS tarvik
     COMMENT "Packing ${TARVIK_PACKAGE_NAME}.zip and .msi"

@@ -10,9 +10,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 svg="$here/owl.svg"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# The size the window lays the owl out in (Image11); the picture tests hold
-# owl.gif and each scale's file to the window's own.
-width=67 height=78
+# The size the window lays the owl out in: Image11's in the window's table;
+# the picture tests hold owl.gif and each scale's file to it.
+spec="$here/../ui/TControlSpec.h"
+read -r width height < <(sed -n 's/.*"Image11", "[^"]*", {[0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\)}.*/\1 \2/p' "$spec") || true
+[[ -n ${height:-} ]] || { echo "make-owl.sh: $spec lays out no Image11 at {x, y, width, height}" >&2; exit 1; }
 # The scales and icon sizes to draw, from the list the build reads too.
 sizes() { LC_ALL=C awk -v key="$1" '$1 == key { $1 = ""; print }' "$here/owl-sizes.txt"; }
 read -ra scales < <(sizes scales)

@@ -11,6 +11,7 @@ boxes) and the events the step sent.
 Usage: accessible-window.py PROGRAM [WORD-LIST]   (default build/tests/accessibility/spoken_words_list)
 """
 
+import collections
 import os
 import signal
 import subprocess
@@ -23,7 +24,6 @@ import layout  # noqa: E402
 from desktop import StepFailed, poll  # noqa: E402
 from spoken_words import Words, arguments  # noqa: E402
 
-SCREEN = (1280, 800)
 WORDS = Words(arguments()[1])
 WINDOW = WORDS("window")
 HEADINGS = {n: WORDS("board", n) for n in (1, 2, 3)}
@@ -34,7 +34,12 @@ try:
 except layout.LayoutMissing as missing:
     sys.exit(f"not ok - {missing}")
 HELP_TEXT = LAID_OUT.text("Label15")  # in the lines the program wraps it into
-COUNTER_NAMES = tuple(LAID_OUT.text(caption) for caption in ("Label16", "Label17"))
+COUNTER_NAMES = DONE, ERRORS = tuple(LAID_OUT.text(caption) for caption in ("Label16", "Label17"))
+# The buttons by the names a screen reader hears: their captions; the help
+# button shows "?" and is named by its caption beside it, Label13.
+HELP_BUTTON, CLOSE_HELP, EXIT = (LAID_OUT.text(name) for name in ("Label13", "BitBtn2", "BitBtn6"))
+TASK_BUTTONS = {task: LAID_OUT.text(name) for task, name in ((1, "BitBtn3"), (2, "BitBtn4"), (3, "BitBtn5"))}
+HELP_TITLE = LAID_OUT.text("Label14")
 WHITE, RED = (LAID_OUT.colour("light", role) for role in ("window", "error"))
 
 # The boards as the exercise tables lay them out: (column, row) -> text.
@@ -78,45 +83,45 @@ STEPS = [
     dict(name="start", board=1, help=False, counts=(0, 0), cards={}, events=[]),
     dict(name="after a match", drive=[("pointer", spoken("1,2 * 0,1")), ("pointer", spoken("0,12"))],
          board=1, help=False, counts=(1, 0), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED},
-         events=[(NAME, None, counter_name("выполнено", 1)), (NAME, None, SOLVED)]),
+         events=[(NAME, None, counter_name(DONE, 1)), (NAME, None, SOLVED)]),
     # A screen reader's click: the pointer's, then the card's Press action as well; one error.
     # Should the Press reach the program only after the double-click time (a
     # machine slowed down), it is a second click, and two errors are right.
     dict(name="after an error",
-         drive=[("pointer", spoken("3,14")), ("heard", counter_name("ошибки", 1)), ("press", spoken("3,14"))],
+         drive=[("pointer", spoken("3,14")), ("heard", counter_name(ERRORS, 1)), ("press", spoken("3,14"))],
          board=1, help=False, counts=(1, 1), late_counts=(1, 2), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED, "3,14": WRONG},
-         events=[(NAME, None, counter_name("ошибки", 1)), (NAME, None, card_name("3,14", WRONG))]),
-    dict(name="task 2 shown", drive=[("press", "задание 2")],
+         events=[(NAME, None, counter_name(ERRORS, 1)), (NAME, None, card_name("3,14", WRONG))]),
+    dict(name="task 2 shown", drive=[("press", TASK_BUTTONS[2])],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, HEADINGS[1]),
                  ("object:state-changed:showing", 1, HEADINGS[2]),
                  ("object:children-changed:remove", None, f"{WINDOW} > {HEADINGS[1]}"),
                  ("object:children-changed:add", None, f"{WINDOW} > {HEADINGS[2]}"),
-                 (NAME, None, counter_name("выполнено", 0)), (NAME, None, counter_name("ошибки", 0))]),
-    # Opening the help takes the focus to its button, so that it is read; closing it, back to "справка".
-    dict(name="help open", drive=[("focus", "справка"), ("key", "Return")],
+                 (NAME, None, counter_name(DONE, 0)), (NAME, None, counter_name(ERRORS, 0))]),
+    # Opening the help takes the focus to its button, so that it is read; closing it, back to the help button.
+    dict(name="help open", drive=[("focus", HELP_BUTTON), ("key", "Return")],
          board=2, help=True, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 1, "help"),
                  ("object:children-changed:add", None, f"{WINDOW} > help"),
                  ("object:children-changed:remove", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
                  ("object:children-changed:remove", None, f"{HEADINGS[2]} > {spoken('11,7 * 0,1')}"),
-                 ("object:state-changed:focused", 1, "закрыть")]),
+                 ("object:state-changed:focused", 1, CLOSE_HELP)]),
     dict(name="help closed by Esc", drive=[("key", "Shift_L+Tab"), ("key", "Escape")],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, "help"),
                  ("object:children-changed:remove", None, f"{WINDOW} > help"),
-                 ("object:state-changed:focused", 1, "справка")]),
-    dict(name="help clicked open", drive=[("pointer", "справка")],
+                 ("object:state-changed:focused", 1, HELP_BUTTON)]),
+    dict(name="help clicked open", drive=[("pointer", HELP_BUTTON)],
          board=2, help=True, counts=(0, 0), cards={},
-         events=[("object:state-changed:showing", 1, "help"), ("object:state-changed:focused", 1, "закрыть")]),
-    dict(name="help closed", drive=[("pointer", "закрыть")],
+         events=[("object:state-changed:showing", 1, "help"), ("object:state-changed:focused", 1, CLOSE_HELP)]),
+    dict(name="help closed", drive=[("pointer", CLOSE_HELP)],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, "help"),
                  ("object:children-changed:remove", None, f"{WINDOW} > help"),
                  ("object:children-changed:add", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
-                 ("object:state-changed:focused", 1, "справка")]),
+                 ("object:state-changed:focused", 1, HELP_BUTTON)]),
 ]
-HELP_WORDS = f"{LAID_OUT.text('Label14')}. {' '.join(HELP_TEXT.split())}"  # its title, then its text in one line
+HELP_WORDS = f"{HELP_TITLE}. {' '.join(HELP_TEXT.split())}"  # its title, then its text in one line
 # What a screen reader is told after each drive of a step, with no focus moved:
 # on Qt 6.8 and later as announcements, before as a notification shown anew.
 SAID = {
@@ -133,8 +138,8 @@ SAID = {
 # Said besides where a step's late Press is a second click.
 LATE_SAID = {"after an error": [WORDS("wrong", 2)]}
 TAB_CYCLES = {  # focused names walking Tab from the given step
-    "start": ["справка", "задание 1", "задание 2", "задание 3", "выход", "справка"],
-    "help open": ["справка", "задание 1", "задание 2", "задание 3", "выход", "закрыть"],
+    "start": [HELP_BUTTON, *TASK_BUTTONS.values(), EXIT, HELP_BUTTON],
+    "help open": [HELP_BUTTON, *TASK_BUTTONS.values(), EXIT, CLOSE_HELP],
 }
 FOCUSED = "object:state-changed:focused"
 EVENT_KINDS = ["object:state-changed:showing", FOCUSED, "object:property-change:accessible-value",
@@ -192,7 +197,7 @@ def main():
         return 1
     session = desktop.Session("accessibility")
     try:
-        session.start_x_desktop(SCREEN)
+        session.start_x_desktop()
         # pyatspi and the harness's own calls find the session through these.
         os.environ.update(DISPLAY=session.display, DBUS_SESSION_BUS_ADDRESS=session.bus)
         session.start_a11y_bus()
@@ -354,20 +359,20 @@ class ScreenReader:
         side = self.path("frame", panel, placed_at("GroupBox27"))
         help_panel, done, errors = (self.path(side, panel, placed_at(box)) for box in ("GroupBox28", "GroupBox30", "GroupBox31"))
         expected.update({side: (panel, ""), help_panel: (panel, ""), done: (panel, ""), errors: (panel, ""),
-                         self.path(help_panel, button, "справка"): (button, "справка"),
+                         self.path(help_panel, button, HELP_BUTTON): (button, HELP_BUTTON),
                          self.path(help_panel, pyatspi.ROLE_IMAGE, WORDS("owl")): (pyatspi.ROLE_IMAGE, WORDS("owl"))})
         for box, caption, count in zip((done, errors), COUNTER_NAMES, step["counts"]):
             # The counter alone, its caption in its name.
             name = counter_name(caption, count)
             expected[self.path(box, pyatspi.ROLE_LABEL, name)] = (pyatspi.ROLE_LABEL, name)
-        for name in ("задание 1", "задание 2", "задание 3", "выход"):
+        for name in (*TASK_BUTTONS.values(), EXIT):
             expected[self.path(side, button, name)] = (button, name)
         if step["help"]:
             help_box = self.path("frame", panel, placed_at(layout.get().help))
             expected.update({help_box: (panel, ""),
-                             self.path(help_box, pyatspi.ROLE_LABEL, "справка"): (pyatspi.ROLE_LABEL, "справка"),
+                             self.path(help_box, pyatspi.ROLE_LABEL, HELP_TITLE): (pyatspi.ROLE_LABEL, HELP_TITLE),
                              self.path(help_box, pyatspi.ROLE_LABEL, HELP_TEXT): (pyatspi.ROLE_LABEL, HELP_TEXT),
-                             self.path(help_box, button, "закрыть"): (button, "закрыть")})
+                             self.path(help_box, button, CLOSE_HELP): (button, CLOSE_HELP)})
         return expected
 
     def card_paths(self, step):
@@ -489,9 +494,9 @@ class ScreenReader:
         problems = []
         read = [node["text"] if node["text"] is not None else node["name"]
                 for node in nodes.values() if node["showing"] and not node["node"].childCount]
-        words = {"справка": 2 if step["help"] else 1,  # the open help has it as its title
-                 HEADINGS[step["board"]]: 1, **{caption: 0 for caption in COUNTER_NAMES},
-                 **{counter_name(caption, count): 1 for caption, count in zip(COUNTER_NAMES, step["counts"])}}
+        shown = collections.Counter([HELP_BUTTON, HEADINGS[step["board"]]] + [HELP_TITLE] * step["help"] + [
+            counter_name(caption, count) for caption, count in zip(COUNTER_NAMES, step["counts"])])
+        words = {**{caption: 0 for caption in COUNTER_NAMES}, **shown}
         for word, shown in words.items():
             if read.count(word) != shown:
                 problems.append(f"{word!r} is read {read.count(word)} times, shown {shown}")
@@ -700,7 +705,7 @@ class ScreenReader:
             not_ok(f"the program ended during the run with exit code {self.program.returncode}")
             return
         try:
-            self.drive("press", "выход", nodes)
+            self.drive("press", EXIT, nodes)
         except CannotPlay as failure:
             not_ok(f"the program cannot be ended: {failure}")
             return

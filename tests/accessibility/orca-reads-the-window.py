@@ -13,7 +13,7 @@ Usage: tests/accessibility/orca-reads-the-window.py [PROGRAM [WORD-LIST]]
 import re
 import sys
 
-from orca_session import button, cell, run
+from orca_session import button, cell, layout, run
 
 # Wrong answers given by Orca's flat-review click, each of which must count
 # one error: where Orca does not see the pointer move, its click tries the
@@ -23,6 +23,12 @@ WRONG_BY_ORCA = 8
 
 def play(orca):
     w = orca.words
+    laid_out = layout.get()
+    # The buttons by their captions, the help button by the one beside it;
+    # the help by its first words.
+    help_button, close_help, task_2 = (laid_out.text(name) for name in ("Label13", "BitBtn2", "BitBtn4"))
+    done_caption, errors_caption = (laid_out.text(name) for name in ("Label16", "Label17"))
+    help_begins = " ".join(laid_out.text("Label15").split()[:3])
     first_row = ["1,2 * 0,1", "31,4 * 0,1", "0,1 * 0,1"]
     # Orca's first words run on to the card it starts on.
     orca.step("Orca, started after the program, finds its window and the first card", [],
@@ -57,20 +63,20 @@ def play(orca):
     # Each review starts again from the top, as «решено» is said on more
     # than one line.
     orca.review("flat review reads the board as it now is", [w("solved")], [w.card("1,2 * 0,1")])
-    orca.review("and the counters", [w("counter", "выполнено", 1), w("counter", "ошибки", 1 + WRONG_BY_ORCA)],
-                [w.card("1,2 * 0,1"), w("counter", "ошибки", 0)])
-    orca.step("Tab reaches the help button", ["Tab"], [button("справка")])
+    orca.review("and the counters", [w("counter", done_caption, 1), w("counter", errors_caption, 1 + WRONG_BY_ORCA)],
+                [w.card("1,2 * 0,1"), w("counter", errors_caption, 0)])
+    orca.step("Tab reaches the help button", ["Tab"], [button(help_button)])
     orca.step("Return opens the help, says its text and takes the focus to its close button", ["Return"],
-              ["При выполнении работы", button("закрыть")])
+              [help_begins, button(close_help)])
     orca.step("Esc closes the help, says so, and the focus is back on the help button", ["Escape"],
-              [w("help closed"), button("справка")])
-    orca.step("Tab reaches the task 2 button", ["Tab", "Tab"], [button("задание 2")])
+              [w("help closed"), button(help_button)])
+    orca.step("Tab reaches the task 2 button", ["Tab", "Tab"], [button(task_2)])
     orca.step("Return starts task 2 with the counts back at 0", ["Return"], [w("task", 2, 0, 0)])
     orca.review("flat review finds task 2's caption, then task 2's board only",
                 [w("board", 2), " ".join(w.card(text) for text in ["2,4 * 0,1", "4,8 *0,01", "7,5 * 0,01"])],
                 [w.card("1,2 * 0,1")])
     orca.step("the help opened again by the keys", ["Shift_L+Tab", "Shift_L+Tab", "Return"],
-              ["При выполнении работы", button("закрыть")])
+              [help_begins, button(close_help)])
     orca.step("its close button closes it, and says so", ["Return"], [w("help closed")])
     return 1 if orca.failures else 0
 

@@ -24,7 +24,6 @@ import layout  # noqa: E402
 from desktop import StepFailed  # noqa: E402
 from spoken_words import Words, arguments  # noqa: E402
 
-SCREEN = (1280, 800)
 LOCALE = "ru_RU.UTF-8"
 ORCA = os.path.join(HERE, "orca-beside-others.py")
 SPEECH_DISPATCHER = "speech-dispatcher"
@@ -115,7 +114,7 @@ def run(play):
     session = RussianSession("orca")
     try:
         session.build_locale()
-        session.start_x_desktop(SCREEN)
+        session.start_x_desktop()
         orca = Orca(session, program, Words(lister))
         return play(orca)
     except (StepFailed, layout.LayoutMissing) as failure:

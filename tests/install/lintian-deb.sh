@@ -22,6 +22,7 @@ pack() {
 }
 rm -rf "$out"
 pack "$out/first"
+# The clock a whole second on (ar's, tar's and gzip's times are in seconds): a time of packing that leaked would show.
 sleep 1
 pack "$out/second"
 if ! cmp -s "${debs[0]}" "$out/first/${debs[0]##*/}"; then

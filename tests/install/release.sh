@@ -60,6 +60,7 @@ tar -tzf "$out/tarvik-$version.tar.gz" | grep -x "tarvik-$version/CMakeLists.txt
     fail "the source archive holds no tarvik-$version/CMakeLists.txt"
 first=$(sha256sum <"$out/tarvik-$version.tar.gz")
 
+# The clock a whole second on (tar's and gzip's times are in seconds): a time of archiving that leaked would show.
 sleep 1
 MAKE=$work/make "$tree/scripts/release" >"$work/second.log" 2>&1 || fail "the second release failed: $(cat "$work/second.log")"
 [[ $(sha256sum <"$out/tarvik-$version.tar.gz") == "$first" ]] || fail "a second release gave another source archive"

@@ -36,6 +36,9 @@ import layout
 KEPT_VARIABLES = ("PATH", "TMPDIR", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
                   "TARVIK_LAYOUT")
 START_SECONDS = 30
+# A session's screen unless it asks for another: the smallest on which the
+# window opens at its full size, as the README tells the admin.
+SCREEN = (1280, 800)
 A11Y_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 STOP_SECONDS = 10
 # openbox's first start on a fresh machine is slow: it names itself long
@@ -198,14 +201,14 @@ class Session:
         self.procs.append(proc)
         return proc
 
-    def start_x_desktop(self, screen):
+    def start_x_desktop(self, screen=SCREEN):
         """Xvfb with openbox on it, then the session bus: what a desktop gives."""
         self.start_xvfb(screen)
         self.start_openbox()
         self.start_bus()
         return self
 
-    def start_xvfb(self, screen):
+    def start_xvfb(self, screen=SCREEN):
         w, h = screen
         read, write = os.pipe()
         # Xvfb picks a free display itself, so parallel sessions never collide.
@@ -718,7 +721,8 @@ def main(argv):
     parser = argparse.ArgumentParser(prog="desktop.py", description="A desktop session of its own, and its windows.")
     commands = parser.add_subparsers(dest="what", required=True)
     p = commands.add_parser("session", help="run COMMAND in a desktop session of its own")
-    p.add_argument("--screen", type=screen_size, default=(1280, 800), help="the screen's size (default 1280x800)")
+    p.add_argument("--screen", type=screen_size, default=SCREEN,
+                   help="the screen's size (default %dx%d)" % SCREEN)
     p.add_argument("--wm", choices=["openbox"], help="start this window manager, ready once it manages windows")
     p.add_argument("--bus", action="store_true", help="a session bus of its own")
     p.add_argument("--a11y", action="store_true", help="the accessibility bus too (and so the session bus)")

@@ -3,9 +3,9 @@
 console), the manifest with common controls 6.0.0.0, per-monitor DPI
 awareness and the Windows 10 entry, the owl as its icon, and the version
 resource in Russian with the product's name, its maker's and the version,
-as the build names them.
+as the build names them, as it names the manifest's assembly.
 
-Usage: exe-resources.py TARVIK.EXE ICON.ICO VERSION PRODUCT-NAME VENDOR"""
+Usage: exe-resources.py TARVIK.EXE ICON.ICO VERSION PRODUCT-NAME VENDOR ASSEMBLY-NAME"""
 
 import os
 import struct
@@ -17,7 +17,8 @@ import layout  # noqa: E402
 
 def main():
     # The names as the build wrote them into the resource script: UTF-8, in any locale.
-    exe_path, ico_path, version, product, vendor = (os.fsencode(arg).decode("utf-8") for arg in sys.argv[1:6])
+    exe_path, ico_path, version, product, vendor, assembly = (os.fsencode(arg).decode("utf-8")
+                                                              for arg in sys.argv[1:7])
     exe = open(exe_path, "rb").read()
     ico = open(ico_path, "rb").read()
     failures = 0
@@ -34,7 +35,7 @@ def main():
     for part in (b'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"',
                  b"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2",
                  b"<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
-                 f'name="Tarvik.Drill" version="{version}.0"'.encode()):
+                 f'name="{assembly}" version="{version}.0"'.encode()):
         check(part in exe, f"the manifest has {part.decode()}")
 
     # Each image of the .ico is stored whole as an icon resource.

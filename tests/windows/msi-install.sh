@@ -20,6 +20,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 
+names_of "$msi"
 product=$(property "$msi" ProductCode) upgrade=$(property "$msi" UpgradeCode) version=$(property "$msi" ProductVersion)
 rebuilt_product=$(property "$rebuilt_msi" ProductCode)
 next_product=$(property "$next_msi" ProductCode) next_version=$(property "$next_msi" ProductVersion)
@@ -32,13 +33,12 @@ install() {
     msiexec /i "$(windows_path "$1")" /qn /l*v "$(windows_path "$scratch/install.log")" || status=$?
 }
 
-# Exactly one Add/Remove Programs entry named TARVIK: PRODUCT's, of VERSION.
+# Exactly one Add/Remove Programs entry of the product's name: PRODUCT's, of VERSION.
 only_entry() {
     local entries
     entries=$(tarvik_entries)
     [[ $entries -eq 1 && $(uninstall_entry "$1") == *"\"DisplayVersion\"=\"$2\""* ]]
 }
-launch_condition() { msiinfo export "$msi" LaunchCondition | tr -d '\r' | awk -F'\t' -v text="$1" '$2 == text { print $1 }'; }
 
 # The build a prefix reports, where Windows keeps it (wine-run's prefixes
 # report Windows 10's latest).
@@ -49,16 +49,15 @@ set_build() {
 
 # Wine leaves the message of a failed launch condition out of a silent
 # install's log (Windows writes it there): the refusal is read off the exit
-# code, the log's failed LaunchConditions action and the MSI's own condition.
-old_windows_message="TARVIK needs Windows 10 (version 1809 or later) or Windows 11."
+# code and the log's failed LaunchConditions action; the message is the MSI's
+# own (names_of).
 refused() {
     install "$msi"
-    if [[ $status -ne 0 && -n $(launch_condition "$old_windows_message") ]] \
-       && grep -q 'LaunchConditions. Return value 0' "$scratch/install.log" \
-       && [[ ! -e "$prefix/drive_c/Program Files/TARVIK" && $(tarvik_entries) -eq 0 ]]; then
-        ok "$1 refuses the install ($status): \"$old_windows_message\""
+    if [[ $status -ne 0 ]] && grep -q 'LaunchConditions. Return value 0' "$scratch/install.log" \
+       && [[ ! -e "$prefix/drive_c/Program Files/$msi_folder" && $(tarvik_entries) -eq 0 ]]; then
+        ok "$1 refuses the install ($status): \"$msi_old_windows\""
     else
-        not_ok "on $1 the install ended with $status, condition \"$(launch_condition "$old_windows_message")\""
+        not_ok "on $1 the install ended with $status, $(tarvik_entries) entries"
     fi
 }
 real_prefix=$prefix prefix=$scratch/older-windows
@@ -77,24 +76,24 @@ files >"$scratch/files-before"
 install "$msi"
 [[ $status -eq 0 ]] && ok "msiexec /i /qn installs on Windows 10 1809 (build 17763)" || not_ok "msiexec /i /qn ended with $status on build 17763"
 
-install_dir="$prefix/drive_c/Program Files/TARVIK"
+install_dir="$prefix/drive_c/Program Files/$msi_folder"
 for file in tarvik.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
             libwinpthread-1.dll platforms/qwindows.dll imageformats/qgif.dll styles/qwindowsvistastyle.dll \
             licenses/Qt/LGPL-3.0-only.txt licenses/MinGW/gcc-runtime.txt; do
-    [[ -f "$install_dir/$file" ]] || not_ok "Program Files\\TARVIK\\$file is missing"
+    [[ -f "$install_dir/$file" ]] || not_ok "Program Files\\$msi_folder\\$file is missing"
 done
-[[ -f "$install_dir/tarvik.exe" ]] && ok "the program and its libraries are in Program Files\\TARVIK"
+[[ -f "$install_dir/tarvik.exe" ]] && ok "the program and its libraries are in Program Files\\$msi_folder"
 
 uninstall=$(uninstall_entry "$product")
-for value in "\"DisplayName\"=\"TARVIK\"" "\"DisplayVersion\"=\"$version\"" "\"Publisher\"=\"$vendor\"" \
+for value in "\"DisplayName\"=\"$msi_product\"" "\"DisplayVersion\"=\"$version\"" "\"Publisher\"=\"$vendor\"" \
              "\"UninstallString\"=str(2):\"MsiExec.exe /X$product\""; do
     if [[ $uninstall == *"$value"* ]]; then ok "Add/Remove Programs: $value"; else not_ok "Add/Remove Programs lacks $value"; fi
 done
 icon=$(grep -o "\"ProductIcon\"=\"[^\"]*$product[^\"]*\"" "$prefix/system.reg" | sed 's/.*="C:\(.*\)"/\1/; s/\\\\/\//g')
 if [[ -n $icon && -f "$prefix/drive_c$icon" ]]; then ok "Add/Remove Programs shows the owl icon"; else not_ok "no product icon registered"; fi
 # Per machine on Windows; Wine's installer files the shortcut in the user's menu.
-shortcut=$(find "$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu" "$prefix/drive_c/users" -name TARVIK.lnk 2>/dev/null | head -n 1)
-if [[ -n $shortcut ]] && grep -aq 'tarvik.exe' "$shortcut"; then ok "the Start menu has TARVIK"; else not_ok "no Start menu shortcut to tarvik.exe"; fi
+shortcut=$(find "$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu" "$prefix/drive_c/users" -name "$msi_product.lnk" 2>/dev/null | head -n 1)
+if [[ -n $shortcut ]] && grep -aq 'tarvik.exe' "$shortcut"; then ok "the Start menu has $msi_product"; else not_ok "no Start menu shortcut to tarvik.exe"; fi
 
 status=0
 WINEPREFIX=$prefix "$@" "$install_dir/tarvik.exe" || status=$?
@@ -106,20 +105,20 @@ install "$rebuilt_msi"
 if [[ $status -eq 0 ]] && only_entry "$rebuilt_product" "$version" && [[ -z $(uninstall_entry "$product") ]]; then
     ok "a rebuilt MSI of $version replaced the first: one Add/Remove Programs entry"
 else
-    not_ok "after a rebuilt MSI of $version (status $status): $(tarvik_entries) entries named TARVIK"
+    not_ok "after a rebuilt MSI of $version (status $status): $(tarvik_entries) entries named $msi_product"
 fi
 install "$next_msi"
 if [[ $status -eq 0 ]] && only_entry "$next_product" "$next_version" && [[ -z $(uninstall_entry "$rebuilt_product") ]]; then
     ok "version $next_version replaced $version: one Add/Remove Programs entry"
 else
-    not_ok "after the upgrade to $next_version (status $status): $(tarvik_entries) entries named TARVIK"
+    not_ok "after the upgrade to $next_version (status $status): $(tarvik_entries) entries named $msi_product"
 fi
 install "$msi"
 if [[ $status -ne 0 ]] && only_entry "$next_product" "$next_version" \
-   && [[ -n $(launch_condition "A newer version of TARVIK is already installed.") ]]; then
-    ok "version $version is refused over $next_version ($status)"
+   && grep -q 'LaunchConditions. Return value 0' "$scratch/install.log"; then
+    ok "version $version is refused over $next_version ($status): \"$msi_newer\""
 else
-    not_ok "version $version over $next_version: status $status, $(tarvik_entries) entries named TARVIK"
+    not_ok "version $version over $next_version: status $status, $(tarvik_entries) entries named $msi_product"
 fi
 
 status=0
@@ -128,7 +127,7 @@ msiexec /x "$(windows_path "$next_msi")" /qn || status=$?
 
 left=$(comm -13 "$scratch/files-before" <(files))
 if [[ -z $left ]]; then ok "removal leaves no file"; else not_ok "removal left files: $(tr '\n' ' ' <<<"$left")"; fi
-[[ ! -e $install_dir ]] || not_ok "removal left Program Files\\TARVIK"
+[[ ! -e $install_dir ]] || not_ok "removal left Program Files\\$msi_folder"
 left=$(registry_left "$ours")
 if [[ -z $left ]]; then ok "removal leaves no registry key or value of the program"; else not_ok "removal left in the registry: $left"; fi
 new_keys=$(comm -13 "$scratch/keys-before" <(registry_keys) | tr '\n' ' ')

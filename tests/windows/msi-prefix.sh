@@ -13,10 +13,10 @@ uninstall_entry() {
 registry_keys() { cat "$prefix/system.reg" "$prefix/user.reg" | grep -o '^\[[^]]*\]' | sort; }
 files() { (cd "$prefix/drive_c" && find . -type f | sort); }
 windows_path() { echo "Z:${1//\//\\}"; }
-# How many Add/Remove Programs entries are named TARVIK.
+# How many Add/Remove Programs entries have the MSI's product name.
 tarvik_entries() {
-    awk '/^\[/ { uninstall = index($0, "\\\\Uninstall\\\\") > 0 } uninstall && /^"DisplayName"="TARVIK"$/' \
-        "$prefix/system.reg" | wc -l
+    awk -v entry="\"DisplayName\"=\"$msi_product\"" '/^\[/ { uninstall = index($0, "\\\\Uninstall\\\\") > 0 }
+        uninstall && $0 == entry' "$prefix/system.reg" | wc -l
 }
 
 # Windows Installer files a GUID in the registry packed: each group reversed,
@@ -33,6 +33,23 @@ packed() {
     echo "${out^^}"
 }
 property() { msiinfo export "$1" Property | awk -v name="$2" -F'\t' '$1 == name { print $2 }' | tr -d '\r'; }
+# names_of MSI: what the MSI itself calls the product, its folder in Program
+# Files and its two refusals (too old a Windows, a newer version installed),
+# so that the checks follow resources/tarvik.wxs.in: $msi_product,
+# $msi_folder, $msi_old_windows, $msi_newer.
+names_of() {
+    msi_product=$(property "$1" ProductName)
+    # A long name after its short one, "SHORT|LONG", where they differ.
+    msi_folder=$(msiinfo export "$1" Directory | tr -d '\r' | awk -F'\t' '$1 == "INSTALLDIR" { sub(/.*\|/, "", $3); print $3 }')
+    msi_old_windows=$(refusal "$1" WINDOWSBUILD)
+    msi_newer=$(refusal "$1" NEWERVERSIONFOUND)
+    local what
+    for what in msi_product msi_folder msi_old_windows msi_newer; do
+        [[ -n ${!what} ]] || { echo "msi-prefix: $1 has no ${what#msi_}" >&2; exit 1; }
+    done
+}
+# The message of the MSI's launch condition on PROPERTY.
+refusal() { msiinfo export "$1" LaunchCondition | tr -d '\r' | awk -F'\t' -v on="$2" 'NR > 3 && index($1, on) { print $2 }'; }
 # registry_pattern MSI...: what of these MSIs' products the registry may hold,
 # as an extended regular expression: the program's name, the upgrade code and
 # each product code, plain and packed.

@@ -6,7 +6,8 @@
 # installed, which must remove nothing, and the script that removes whatever
 # build is installed. What this Wine does with the file of a build that a
 # rebuild of the same version has replaced is said, not judged: there Wine and
-# Windows Installer differ, and the README says so.
+# Windows Installer differ, and the README says so. First it checks that the
+# README names the folder and quotes the refusals as the MSI has them.
 # Usage: readme-commands.sh WINE-RUN README MSI REBUILT-MSI NEXT-VERSION-MSI
 set -euo pipefail
 # shellcheck source=msi-prefix.sh
@@ -16,6 +17,17 @@ wine_run=$1 readme=$2 msi=$3 rebuilt_msi=$4 next_msi=$5
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
+names_of "$msi"
+
+# The README's prose, its lines joined: what it tells the admin of the MSI.
+told=$(tr -s ' \n' '  ' <"$readme")
+folders=$(grep -o 'C:\\Program Files\\[A-Za-z0-9_.-]*' <<<"$told" | sort -u | paste -sd ' ')
+if [[ $folders == "C:\\Program Files\\$msi_folder" ]]; then ok "the README names the install folder $folders"
+else not_ok "the README names ${folders:-no folder} for the install, but the MSI installs into C:\\Program Files\\$msi_folder"; fi
+for message in "$msi_old_windows" "$msi_newer"; do
+    if [[ $told == *"\"$message\""* ]]; then ok "the README quotes \"$message\""
+    else not_ok "the README does not quote the MSI's \"$message\""; fi
+done
 
 # The section's indented blocks, one file each, in order.
 awk -v out="$scratch/block-" '
@@ -43,6 +55,12 @@ for kind in install log remove script; do
     block=${kind}_block
     [[ -n ${!block} ]] || { not_ok "the README's Windows, on thirty machines has no $kind command"; exit 1; }
 done
+# The script picks the program out of the installed ones by its name; Wine 8's
+# cmd runs what follows `find ... &&` whatever find found, so running the
+# script alone would not show a name gone stale.
+searched=$(sed -n 's/.*find "\([^"]*\)".*/\1/p' "$script_block")
+if [[ $searched == "$msi_product" ]]; then ok "the README's script looks for the MSI's product name \"$msi_product\""
+else not_ok "the README's script looks for \"${searched:-nothing}\", but the MSI names the product \"$msi_product\""; fi
 
 # The MSI where the commands look for it: the share Wine maps \\SERVER\SHARE to.
 path=$(awk '{ print $3 }' "$install_block")
@@ -74,7 +92,7 @@ step() {
     run_batch "$scratch/step"
     status=$(sed -n 's/^status \([0-9-]*\)$/\1/p' <<<"$printed")
 }
-installed() { [[ -f "$prefix/drive_c/Program Files/TARVIK/tarvik.exe" && $(tarvik_entries) -eq 1 ]]; }
+installed() { [[ -f "$prefix/drive_c/Program Files/$msi_folder/tarvik.exe" && $(tarvik_entries) -eq 1 ]]; }
 # Nothing of the program left: no file it put there, no registry line of it.
 # The user's temporary folder holds the log asked for and cmd's own files.
 nothing_left() {
