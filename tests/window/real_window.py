@@ -65,7 +65,7 @@ class Xvfb:
     """Xvfb with an X window manager as its desktop starts it, and a panel
     along the screen's bottom that reserves its height (taskbar px)."""
     wm: str = "openbox"
-    screen: tuple = (1280, 800)
+    screen: tuple = desktop.SCREEN
     taskbar: int = 0
     # What a check can do here: click with the real pointer, read the
     # screen's pixels, and judge the frame the window manager puts round the
@@ -161,7 +161,7 @@ class Weston:
     none); without, Wayland alone, where the protocol the program speaks is
     all there is to read (weston's headless screenshooter hangs)."""
     xwayland: bool = False
-    screen: tuple = (1280, 800)
+    screen: tuple = desktop.SCREEN
     pointer = False
     frames = False
 
