@@ -248,8 +248,8 @@ class Native:
         return {"QT_SCALE_FACTOR": f"{setup.scale:g}"} if setup.scale != 1 else {}
 
     def frame_offset(self, session, at):
-        """How far from where it is asked for a window manager frames a window: not at all."""
-        return 0, 0, 0
+        """The window manager frames the window where the program asks: nothing to allow for."""
+        return None
 
     def stop(self, session):
         pass
@@ -329,8 +329,8 @@ class Wine:
     def frame_offset(self, session, at):
         """How far from the place it asks for this Wine and openbox frame a
         plain Win32 window of the program's styles (plain-window.exe, named
-        by TARVIK_PLAIN_WINDOW), and the slack the program's frame has from
-        it: Wine 8 frames it where it asks, Wine 10 a little off (at (128,
+        by TARVIK_PLAIN_WINDOW), the slack the program's frame has from it,
+        and the words for it: Wine 8 frames it where it asks, Wine 10 a little off (at (128,
         71) for (130, 60)). Asked for the place the program asks for first,
         small: clear of the screen's edges, which openbox keeps a frame inside."""
         plain = os.environ.get("TARVIK_PLAIN_WINDOW")
@@ -350,7 +350,8 @@ class Wine:
                 raise StepFailed("framing", "openbox did not frame the plain Win32 window within 20 s")
             ox, oy, _, _ = session.x.geometry(window)
             el, _, et, _ = extents[1]
-            return ox - el - at[0], oy - et - at[1], WINE_FRAME_SLACK
+            return (ox - el - at[0], oy - et - at[1], WINE_FRAME_SLACK,
+                    "where this Wine frames a plain Win32 window asked for there")
         finally:
             stop(proc)
 
@@ -710,11 +711,11 @@ def frame_where_the_program_puts_it(row):
         exp_y = max(ay, min(want_y, ay + ah - (want_h + et + eb)))
         how = "" if (exp_x, exp_y) == (want_x, want_y) else " (moved the least to fit)"
     slack = 2 if how else 0
-    dx, dy, launcher_slack = row.launcher.frame_offset(row.session, (want_x, want_y))
-    if launcher_slack:
+    if offset := row.launcher.frame_offset(row.session, (want_x, want_y)):
+        dx, dy, launcher_slack, why = offset
         exp_x, exp_y = exp_x + dx, exp_y + dy
         slack = max(slack, launcher_slack)
-        how += f" (where this Wine frames a plain Win32 window asked for there, within {slack} px)"
+        how += f" ({why}, within {slack} px)"
     yield found(abs(fx - exp_x) <= slack and abs(fy - exp_y) <= slack, f"the frame is at ({exp_x},{exp_y}){how}",
                 f"it is at ({fx},{fy})")
 
