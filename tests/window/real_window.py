@@ -583,7 +583,7 @@ def spot(name, dx, dy):
 
 def quoted(name):
     """A control's text, as a check names it."""
-    return f"\"{layout.get().control(name)['text']}\""
+    return f"\"{layout.get().text(name)}\""
 
 
 def side_texts():

@@ -53,9 +53,9 @@ def cell_box(i):
 
 
 def cells_of(role):
-    """Task 1's cells of a role by tag (1 to 6), as indices in reading order."""
-    cells = [c for c in layout.get().boards[0]["cells"] if c["role"] == role]
-    return [c["row"] * 5 + c["column"] for c in sorted(cells, key=lambda c: c["tag"])]
+    """Task 1's cells of a role ("expression", "answer") by tag, as indices in reading order."""
+    side = ("expression", "answer").index(role)
+    return [pair[side][1] * 5 + pair[side][0] for pair in layout.get().pairs()]
 
 
 def digest_boxes():
