@@ -143,6 +143,26 @@ std::optional<std::string> WholeInWords(std::int32_t number, TGender gender, TGr
 // stands in the singular of the phrase's case («одна целая», «на одну
 // десятую»); after any other number, 2 to 4 included, in the genitive plural
 // («две целых», «три десятых», «ноль целых»).
+std::string_view AgreeingWithCount(std::int32_t count, const TCountedNoun& word)
+{
+    switch (CountForm(count)) {
+    case TCountForm::One: return word.One;
+    case TCountForm::Few: return word.Few;
+    case TCountForm::Many: break;
+    }
+    return word.Many;
+}
+
+std::optional<std::string> CountInWords(std::int32_t count, const TCountedNoun& noun)
+{
+    std::optional<std::string> words = WholeInWords(count, noun.Gender);
+    if (!words)
+        return std::nullopt;
+    *words += ' ';
+    *words += AgreeingWithCount(count, noun);
+    return words;
+}
+
 std::optional<std::string> DecimalInWords(std::string_view number, TGrammaticalCase wordCase)
 {
     const std::size_t comma = number.find(',');

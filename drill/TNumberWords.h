@@ -24,6 +24,26 @@ constexpr int MaxDecimalsInWords = 4;
 std::optional<std::string> WholeInWords(std::int32_t number, TGender gender,
                                         TGrammaticalCase wordCase = TGrammaticalCase::Nominative);
 
+// A noun as it stands after a count: after 1, 21, 101 (not 11) «одна
+// ошибка»; after 2..4, 22..24 (not 12..14) «две ошибки»; after the rest, 0
+// and 11..14 included, «пять ошибок». The gender is the noun's, for «одна»,
+// «один», «одно» and «две».
+struct TCountedNoun {
+    std::string_view One;
+    std::string_view Few;
+    std::string_view Many;
+    TGender Gender;
+};
+
+// A count 0..MaxWholeInWords with its noun, as a teacher says it: «одна
+// ошибка», «две ошибки», «пять ошибок», «ноль ошибок» (UTF-8); nothing for a
+// count out of range.
+std::optional<std::string> CountInWords(std::int32_t count, const TCountedNoun& noun);
+
+// Which of a counted noun's forms a count takes: a word that agrees with the
+// count as the noun does («выполнен один пример», «выполнено два примера»).
+std::string_view AgreeingWithCount(std::int32_t count, const TCountedNoun& word);
+
 // A number written with a decimal comma ("12,06") in words (UTF-8), or a
 // whole one ("12") as it is counted («двенадцать», «один»): at most MaxWholeInWords before the comma and at most
 // MaxDecimalsInWords digits after it. Nothing for any other text: a sign,

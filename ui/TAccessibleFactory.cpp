@@ -337,8 +337,8 @@ private:
     }
 };
 
-// A counter: named by its caption and its count ("ошибки 1"), which a
-// review reads as one line. It offers no text, as a review would read the
+// A counter: named by its count in words («выполнен один пример», «две
+// ошибки»), which a review reads as one line. It offers no text, as a review would read the
 // bare count instead of the name, and no value: Orca 51's review reads an
 // object with a value as its role and value alone, which for a label is
 // nothing at all.
@@ -353,7 +353,7 @@ public:
     {
         if (kind != QAccessible::Name)
             return QAccessibleWidget::text(kind);
-        return SpokenWords::Counter(widget()->accessibleName(), Counter()->Count());
+        return SpokenWords::Count(Counter()->Kind(), Counter()->Count());
     }
 
     // Qt would name the caption the counter's label as well, to be read again before the name.

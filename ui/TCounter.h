@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSpokenWords.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -13,6 +15,9 @@ public:
     TCounter(const QString& text, QWidget* parent);
 
     int Count() const { return FCount; }
+    // What it counts, for the words a screen reader is given: the window sets it.
+    SpokenWords::TCount Kind() const { return FKind; }
+    void SetKind(SpokenWords::TCount kind) { FKind = kind; }
     void SetCount(int count);
     // The box's colour; the count and the frame take the text colour.
     void SetBackground(const QColor& colour);
@@ -22,4 +27,5 @@ protected:
 
 private:
     int FCount = 0;
+    SpokenWords::TCount FKind = SpokenWords::TCount::Done;
 };

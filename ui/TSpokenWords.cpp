@@ -10,11 +10,17 @@ const QString SolvedWords = QStringLiteral("решено");
 const QString WrongCardWords = QStringLiteral("%1 неверно");
 const QString BlankWords = QStringLiteral("пусто");
 const QString OwlWords = QStringLiteral("сова");
-const QString CounterWords = QStringLiteral("%1 %2");
 const QString ChosenWords = QStringLiteral("выбрано %1");
-const QString RightWords = QStringLiteral("верно, выполнено %1");
-const QString WrongWords = QStringLiteral("неверно, ошибки %1");
-const QString TaskWords = QStringLiteral("задание %1, выполнено %2, ошибки %3");
+const QString RightWords = QStringLiteral("верно, %1");
+const QString WrongWords = QStringLiteral("неверно, %1");
+const QString AlreadySolvedWords = QStringLiteral("уже решено");
+const QString EdgeWords = QStringLiteral("край поля");
+const QString TaskWords = QStringLiteral("задание %1, %2, %3");
+const QString DoneWords = QStringLiteral("%1 %2");
+// The done count: solved examples, the participle agreeing with their count.
+constexpr TCountedNoun DoneNoun{"пример", "примера", "примеров", TGender::Masculine};
+constexpr TCountedNoun DoneVerb{"выполнен", "выполнено", "выполнено", TGender::Masculine};
+constexpr TCountedNoun ErrorNoun{"ошибка", "ошибки", "ошибок", TGender::Feminine};
 const QString HelpClosedWords = QStringLiteral("справка закрыта");
 const QString SentenceBreak = QStringLiteral(". ");
 // The sign an exercise is written with, and how it is said.
@@ -59,13 +65,27 @@ QString Card(const TCardState& state)
 
 QString Blank() { return BlankWords; }
 QString Owl() { return OwlWords; }
-QString Counter(const QString& caption, int count) { return CounterWords.arg(caption).arg(count); }
+// A count past the words' limit is said as the screen shows it; no drill reaches it.
+QString Count(TCount kind, int count)
+{
+    const TCountedNoun& noun = kind == TCount::Done ? DoneNoun : ErrorNoun;
+    const std::optional<std::string> words = CountInWords(count, noun);
+    const QString counted = words ? QString::fromStdString(*words) : QString::number(count);
+    if (kind == TCount::Errors)
+        return counted;
+    const std::string_view verb = AgreeingWithCount(count, DoneVerb);
+    return DoneWords.arg(QString::fromUtf8(verb.data(), static_cast<qsizetype>(verb.size())), counted);
+}
+
 QString Chosen(const QString& card) { return ChosenWords.arg(card); }
-QString Right(int doneCount) { return RightWords.arg(doneCount); }
-QString Wrong(int errorCount) { return WrongWords.arg(errorCount); }
+QString Right(int doneCount) { return RightWords.arg(Count(TCount::Done, doneCount)); }
+QString Wrong(int errorCount) { return WrongWords.arg(Count(TCount::Errors, errorCount)); }
+QString AlreadySolved() { return AlreadySolvedWords; }
+QString BlankClicked() { return BlankWords; }
+QString BoardEdge() { return EdgeWords; }
 QString TaskStarted(int task, int doneCount, int errorCount)
 {
-    return TaskWords.arg(task).arg(doneCount).arg(errorCount);
+    return TaskWords.arg(task).arg(Count(TCount::Done, doneCount), Count(TCount::Errors, errorCount));
 }
 
 QString HelpOpened(const QStringList& texts)
@@ -89,10 +109,11 @@ QList<TTemplate> Templates()
         {"wrong card", WrongCardWords.arg(Slot)},
         {"blank", BlankWords},
         {"owl", OwlWords},
-        {"counter", CounterWords.arg(Slot, Slot)},
         {"chosen", ChosenWords.arg(Slot)},
         {"right", RightWords.arg(Slot)},
         {"wrong", WrongWords.arg(Slot)},
+        {"already solved", AlreadySolvedWords},
+        {"edge", EdgeWords},
         {"task", TaskWords.arg(Slot, Slot, Slot)},
         {"help closed", HelpClosedWords},
     };

@@ -29,13 +29,22 @@ QString Exercise(std::string_view text);
 QString Card(const TCardState& state);
 QString Blank();
 QString Owl();
-// A counter by its caption and its count: «выполнено 1».
-QString Counter(const QString& caption, int count);
+// What a counter counts.
+enum class TCount { Done, Errors };
+// A count in words, as a teacher says it: «выполнен один пример», «выполнено
+// два примера»; «одна ошибка», «пять ошибок». A counter is named so.
+QString Count(TCount kind, int count);
 
 // What is announced after a click.
 QString Chosen(const QString& card);
 QString Right(int doneCount);
 QString Wrong(int errorCount);
+// A click on a card that is solved, or on a blank: nothing changes, and the
+// pupil hears that the click was taken.
+QString AlreadySolved();
+QString BlankClicked();
+// An arrow at the board's edge.
+QString BoardEdge();
 QString TaskStarted(int task, int doneCount, int errorCount);
 // The help as it opens: its texts in the order shown, each a sentence.
 QString HelpOpened(const QStringList& texts);

@@ -68,6 +68,7 @@ TForm1::TForm1(qreal scale)
     , FFit(TScreenFit::BeforeFramed(ClientSize, scale))
     , FExpressionClicks(new TClickFilter(this))
     , FAnswerClicks(new TClickFilter(this))
+    , FBlankClicks(new TClickFilter(this))
 {
     InstallAccessibleFactory();
     setObjectName(QStringLiteral("Form1"));
@@ -81,6 +82,8 @@ TForm1::TForm1(qreal scale)
     ApplyScheme();
     connect(FExpressionClicks, &TClickFilter::Clicked, this, &TForm1::ExpressionCardClick);
     connect(FAnswerClicks, &TClickFilter::Clicked, this, &TForm1::AnswerCardClick);
+    connect(FBlankClicks, &TClickFilter::Clicked, this, &TForm1::BlankClick);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
     const std::pair<const char*, void (TForm1::*)()> buttons[] = {
         {"BitBtn1", &TForm1::BitBtn1Click}, {"BitBtn2", &TForm1::BitBtn2Click},
         {"BitBtn3", &TForm1::BitBtn3Click}, {"BitBtn4", &TForm1::BitBtn4Click},
@@ -90,6 +93,8 @@ TForm1::TForm1(qreal scale)
         connect(Control<QPushButton>(name), &QPushButton::clicked, this, handler);
     FDoneCounter = Control<TCounter>("Panel1");
     FErrorCounter = Control<TCounter>("Panel2");
+    FDoneCounter->SetKind(SpokenWords::TCount::Done);
+    FErrorCounter->SetKind(SpokenWords::TCount::Errors);
     // Each caption names the control it stands over; a screen reader reads the
     // button's caption as its name, and a counter's caption before its count.
     for (const auto& [caption, control] : {std::pair{"Label13", "BitBtn1"}, {"Label16", "Panel1"}, {"Label17", "Panel2"}}) {
@@ -263,9 +268,12 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
                 box->setObjectName(QStringLiteral("GroupBox%1").arg(names.Blank[blank++]));
                 FLayout.push_back({.Control = box, .Geometry = CellGeometry(cell)});
                 box->setAccessibleName(SpokenWords::Blank());
+                FBlankClicks->Watch(box);
             }
+            box->setFocusPolicy(Qt::NoFocus);
         }
     }
+    EnterBoardAt(board, board.Cells[0]);
     return board.Panel;
 }
 
@@ -397,10 +405,46 @@ bool TForm1::MoveFocusOnBoard(int key)
         TColourBox* cell = board.Cells[static_cast<std::size_t>(row * BoardSize + column)];
         if (OnScreen(cell)) {
             cell->setFocus(Qt::OtherFocusReason);
-            break;
+            return true;
         }
     }
+    // An arrow that has nowhere to go says so, or the pupil could not tell it from a missed key.
+    FAnnouncer->Announce(SpokenWords::BoardEdge());
     return true;
+}
+
+// A board is one stop in the Tab order, entered at the cell the focus last
+// had on it: that cell alone takes the focus by Tab, the others only by the
+// arrows or a click.
+void TForm1::EnterBoardAt(TBoardControls& board, TColourBox* cell)
+{
+    if (board.Entry == cell)
+        return;
+    if (board.Entry)
+        board.Entry->setFocusPolicy(Qt::NoFocus);
+    cell->setFocusPolicy(Qt::TabFocus);
+    board.Entry = cell;
+}
+
+void TForm1::FocusChanged(QWidget* now)
+{
+    for (TBoardControls& board : FBoards) {
+        const auto at = std::find(board.Cells.begin(), board.Cells.end(), now);
+        if (at != board.Cells.end())
+            EnterBoardAt(board, *at);
+    }
+}
+
+// Where the open help lies over the cell the board would be entered at, Tab
+// enters it at its first cell on the screen instead.
+void TForm1::KeepEntryOnScreen()
+{
+    TBoardControls& board = FBoards[static_cast<std::size_t>(FState.ActiveTask() - 1)];
+    if (OnScreen(board.Entry))
+        return;
+    const auto first = std::find_if(board.Cells.begin(), board.Cells.end(), [](const QWidget* cell) { return OnScreen(cell); });
+    if (first != board.Cells.end())
+        EnterBoardAt(board, *first);
 }
 
 void TForm1::FormActivate()
@@ -433,23 +477,29 @@ void TForm1::BitBtn6Click()
     close();
 }
 
-// Only a new choice is told: a click on the card already chosen, or on a
-// solved one, changes nothing.
+// Every click is answered, the ones that change nothing too (the card already
+// chosen, a solved one, a blank): a pupil who cannot see the board could not
+// tell a click taken from one lost.
 void TForm1::ExpressionCardClick(QWidget* sender)
 {
     FollowClickWithFocus(sender);
     const int tag = CardTag(sender);
-    const int before = FState.SelectedTag();
+    if (FState.Matched(tag)) {
+        FAnnouncer->Announce(SpokenWords::AlreadySolved());
+        return;
+    }
     FState.SelectExpression(tag);
-    if (FState.SelectedTag() != before)
-        FAnnouncer->Announce(SpokenWords::Chosen(CardBox(sender)->accessibleName()));
+    FAnnouncer->Announce(SpokenWords::Chosen(CardBox(sender)->accessibleName()));
 }
 
 void TForm1::AnswerCardClick(QWidget* sender)
 {
     const TAnswerOutcome outcome = FState.TryAnswer(CardTag(sender));
-    if (outcome == TAnswerOutcome::OutOfPlay)
+    if (outcome == TAnswerOutcome::OutOfPlay) {
+        FollowClickWithFocus(sender);
+        FAnnouncer->Announce(SpokenWords::AlreadySolved());
         return;
+    }
     ShowBoard();
     ShowCounters();
     FollowClickWithFocus(sender);
@@ -465,15 +515,29 @@ void TForm1::FollowClickWithFocus(QWidget* sender)
     CardBox(sender)->setFocus(Qt::MouseFocusReason);
 }
 
+void TForm1::BlankClick(QWidget* sender)
+{
+    sender->setFocus(Qt::MouseFocusReason);
+    FAnnouncer->Announce(SpokenWords::BlankClicked());
+}
+
+// A task started puts the focus on its board's first card, as the window
+// starts: the pupil who pressed a task button by the keys plays on at once.
+// The announcement comes last, as a screen reader cuts off what it is saying
+// for a later one.
 void TForm1::TaskStart(int task)
 {
+    TBoardControls& board = FBoards[static_cast<std::size_t>(task - 1)];
     {
         const TScreenChange change(this);
         FState.StartTask(task);
         ShowTaskPanels();
         ShowBoard();
         ShowCounters();
+        EnterBoardAt(board, board.Cells[0]);
+        KeepEntryOnScreen();
     }
+    board.Entry->setFocus(Qt::OtherFocusReason);
     FAnnouncer->Announce(SpokenWords::TaskStarted(task, FState.DoneCount(), FState.ErrorCount()));
 }
 
@@ -528,6 +592,7 @@ void TForm1::ShowHelpState()
         const TScreenChange change(this); // the help box and the cards it lies over
         ShowPanel(FHelp, FState.HelpVisible() ? FOverlayWidth : 0);
     }
+    KeepEntryOnScreen();
     FAnnouncer->Announce(FState.HelpVisible() ? HelpWords() : SpokenWords::HelpClosed());
 }
 

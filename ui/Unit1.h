@@ -72,6 +72,7 @@ private:
         std::array<TCardControls, PairCount> Expression{};
         std::array<TCardControls, PairCount> Answer{};
         std::array<TColourBox*, BoardSize * BoardSize> Cells{}; // every card and blank, row by row
+        TColourBox* Entry = nullptr; // the one cell of the board in the Tab order: where the focus last was
     };
 
     void BuildControls();
@@ -95,6 +96,10 @@ private:
     void AnswerCardClick(QWidget* sender);
 
     bool MoveFocusOnBoard(int key);
+    void EnterBoardAt(TBoardControls& board, TColourBox* cell);
+    void FocusChanged(QWidget* now);
+    void KeepEntryOnScreen();
+    void BlankClick(QWidget* sender);
     void FollowClickWithFocus(QWidget* sender);
     void TaskStart(int task);
     void ShowCard(const TCardControls& card, const TCardState& state, bool inPlay, bool sizeToText);
@@ -114,6 +119,7 @@ private:
     std::array<TBoardControls, TaskCount> FBoards{};
     TClickFilter* FExpressionClicks = nullptr;
     TClickFilter* FAnswerClicks = nullptr;
+    TClickFilter* FBlankClicks = nullptr;
     TCounter* FDoneCounter = nullptr;
     TCounter* FErrorCounter = nullptr;
     QGroupBox* FHelp = nullptr;

@@ -138,6 +138,50 @@ TEST(NumberWords, WholeNumbersTakeTheGenderAndCaseOfTheirNoun)
     EXPECT_EQ(WholeInWords(312, TGender::Masculine), "триста двенадцать");
 }
 
+TEST(NumberWords, ACountAgreesWithItsNounAsATeacherSaysIt)
+{
+    constexpr TCountedNoun Error{"ошибка", "ошибки", "ошибок", TGender::Feminine};
+    constexpr TCountedNoun Example{"пример", "примера", "примеров", TGender::Masculine};
+    constexpr TCountedNoun Task{"задание", "задания", "заданий", TGender::Neuter};
+    const struct {
+        std::int32_t Count;
+        const TCountedNoun& Noun;
+        std::string_view Words;
+    } cases[] = {
+        {0, Error, "ноль ошибок"},
+        {1, Error, "одна ошибка"},
+        {2, Error, "две ошибки"},
+        {4, Error, "четыре ошибки"},
+        {5, Error, "пять ошибок"},
+        {11, Error, "одиннадцать ошибок"},
+        {12, Error, "двенадцать ошибок"},
+        {14, Error, "четырнадцать ошибок"},
+        {21, Error, "двадцать одна ошибка"},
+        {22, Error, "двадцать две ошибки"},
+        {25, Error, "двадцать пять ошибок"},
+        {111, Error, "сто одиннадцать ошибок"},
+        {1001, Error, "одна тысяча одна ошибка"},
+        {2000, Error, "две тысячи ошибок"},
+        {0, Example, "ноль примеров"},
+        {1, Example, "один пример"},
+        {2, Example, "два примера"},
+        {6, Example, "шесть примеров"},
+        {1, Task, "одно задание"},
+        {2, Task, "два задания"},
+        {MaxWholeInWords, Error, "девятьсот девяносто девять тысяч девятьсот девяносто девять ошибок"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(CountInWords(row.Count, row.Noun), row.Words) << row.Count;
+    // A word that agrees with the count as the noun does: «выполнен один пример», «выполнено два примера».
+    constexpr TCountedNoun Done{"выполнен", "выполнено", "выполнено", TGender::Masculine};
+    EXPECT_EQ(AgreeingWithCount(1, Done), "выполнен");
+    EXPECT_EQ(AgreeingWithCount(21, Done), "выполнен");
+    EXPECT_EQ(AgreeingWithCount(11, Done), "выполнено");
+    EXPECT_EQ(AgreeingWithCount(3, Done), "выполнено");
+    EXPECT_EQ(CountInWords(-1, Error), std::nullopt);
+    EXPECT_EQ(CountInWords(MaxWholeInWords + 1, Error), std::nullopt);
+}
+
 TEST(NumberWords, AnythingButADecimalWithinTheLimitsHasNoWords)
 {
     for (const std::string_view text : {"", ",", ",5", "5,", "1,2,3", "1.2", "-1,2", " 1,2", "1,2 ", "1 000,5",

@@ -1,3 +1,4 @@
+#include "TAccessibleFactory.h"
 #include "TClickFilter.h"
 #include "TColourBox.h"
 #include "TSpokenWords.h"
@@ -80,8 +81,8 @@ private slots:
     void theArrowsReachEveryCellOfTheBoardAndStopAtItsEdges();
     void theArrowsPassOverTheCardsUnderTheOpenHelp_data();
     void theArrowsPassOverTheCardsUnderTheOpenHelp();
-    void tabReachesOnlyButtonsOnScreen_data();
-    void tabReachesOnlyButtonsOnScreen();
+    void theBoardIsOneTabStopEnteredWhereThePupilLeftIt_data();
+    void theBoardIsOneTabStopEnteredWhereThePupilLeftIt();
     void theHelpTakesTheFocusAndEscClosesItFromAnywhere_data();
     void theHelpTakesTheFocusAndEscClosesItFromAnywhere();
     void enterReturnAndSpacePressTheFocusedButton_data();
@@ -627,33 +628,54 @@ void FormTest::theArrowsPassOverTheCardsUnderTheOpenHelp()
     QVERIFY(FForm->State().HelpVisible());
 }
 
-void FormTest::tabReachesOnlyButtonsOnScreen_data()
+void FormTest::theBoardIsOneTabStopEnteredWhereThePupilLeftIt_data()
 {
-    QTest::addColumn<QStringList>("keys"); // pressed from the first screen before Tab is walked
+    QTest::addColumn<QStringList>("keys"); // pressed from the first screen
+    // Where the focus is after them, then after each Tab: a button by its name,
+    // the shown board's cell as "column,row".
     QTest::addColumn<QStringList>("stops");
-    const QStringList closed{"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn1"};
-    QTest::newRow("help closed") << QStringList{} << closed;
+    const QStringList buttons{"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6"};
+    QTest::newRow("help closed") << QStringList{} << QStringList{"0,0"} + buttons + QStringList{"0,0"};
+    QTest::newRow("entered where the pupil left it") << QStringList{"Right", "Down", "Tab", "Backtab"}
+                                                     << QStringList{"1,1"} + buttons + QStringList{"1,1"};
     // Opening the help takes the focus to its button; closing it takes it back to the one that opened it.
     QTest::newRow("help open") << QStringList{"Tab", "Space"}
-                               << QStringList{"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn2", "BitBtn1"};
-    QTest::newRow("help closed by its button") << QStringList{"Tab", "Space", "Return"} << closed.mid(1);
-    QTest::newRow("help closed by Esc") << QStringList{"Tab", "Space", "Tab", "Tab", "Escape"} << closed.mid(1);
-    QTest::newRow("another task shown") << QStringList{"Tab", "Tab", "Tab", "Return"} << closed.mid(3);
+                               << QStringList{"BitBtn2", "0,0"} + buttons + QStringList{"BitBtn2"};
+    QTest::newRow("help opened over the cell left: its first cell on the screen")
+        << QStringList{"Down", "Tab", "Space"} << QStringList{"BitBtn2", "0,0"} + buttons;
+    QTest::newRow("help closed by its button") << QStringList{"Tab", "Space", "Return"}
+                                               << buttons + QStringList{"0,0", "BitBtn1"};
+    QTest::newRow("help closed by Esc") << QStringList{"Tab", "Space", "Tab", "Escape"}
+                                        << buttons + QStringList{"0,0", "BitBtn1"};
+    // A task started by the keys puts the focus on its board's first card.
+    QTest::newRow("another task shown") << QStringList{"Tab", "Tab", "Tab", "Return"}
+                                        << QStringList{"0,0"} + buttons + QStringList{"0,0"};
+    QTest::newRow("the task started again, the focus left elsewhere") << QStringList{"Right", "Tab", "Tab", "Space"}
+                                                                      << QStringList{"0,0", "BitBtn1"};
 }
 
-void FormTest::tabReachesOnlyButtonsOnScreen()
+// The board is in the Tab order as one stop, before the buttons as laid out;
+// the keys never choose anything on it.
+void FormTest::theBoardIsOneTabStopEnteredWhereThePupilLeftIt()
 {
     QFETCH(QStringList, keys);
     QFETCH(QStringList, stops);
-    const QHash<QString, Qt::Key> named{{"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab}, {"Space", Qt::Key_Space},
-                                        {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}};
+    const QHash<QString, Qt::Key> named{{"Tab", Qt::Key_Tab},       {"Backtab", Qt::Key_Backtab},
+                                        {"Space", Qt::Key_Space},   {"Return", Qt::Key_Return},
+                                        {"Escape", Qt::Key_Escape}, {"Right", Qt::Key_Right},
+                                        {"Down", Qt::Key_Down}};
     for (const QString& key : keys)
         QTest::keyClick(FForm->windowHandle(), named.value(key));
-    for (const QString& stop : stops) {
-        QTest::keyClick(FForm->windowHandle(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Find(stop));
-        QVERIFY(QApplication::focusWidget()->isVisible());
+    for (qsizetype index = 0; index < stops.size(); ++index) {
+        if (index > 0)
+            QTest::keyClick(FForm->windowHandle(), Qt::Key_Tab);
+        const QStringList cell = stops[index].split(u',');
+        QWidget* expected = cell.size() == 2 ? Cell({cell[0].toInt(), cell[1].toInt()}) : Find(stops[index]);
+        QCOMPARE(QApplication::focusWidget(), expected);
+        QVERIFY(OnScreen(QApplication::focusWidget()));
     }
+    QCOMPARE(FForm->State().SelectedTag(), 0);
+    QCOMPARE(FForm->State().ErrorCount(), 0);
 }
 
 void FormTest::theHelpTakesTheFocusAndEscClosesItFromAnywhere_data()
@@ -746,9 +768,7 @@ void FormTest::screenReadersFindWhatTheScreenShows_data()
     const QString solved = Card({{}, TCardColour::AnswerColour});
     const auto wrong = [](const char* text) { return Card({text, TCardColour::ErrorColour}); };
     const auto board = [](int task, const char* shown) { return "grouping|" + Board(task) + "||" + shown; };
-    const auto counter = [](const char* caption, int count) {
-        return "text|" + Counter(QString::fromUtf8(caption), count) + "||on";
-    };
+    const auto counter = [](TCount kind, int count) { return "text|" + Count(kind, count) + "||on"; };
     const QStringList start{
         "Form1=window|" + Window() + "||on",
         "GB1=" + board(1, "on"),
@@ -763,8 +783,8 @@ void FormTest::screenReadersFindWhatTheScreenShows_data()
         "Label15=text|" + HelpText + "||off",
         "BitBtn1=button|справка||on",
         "Image11=picture|" + Owl() + "||on",
-        "Panel1=" + counter("выполнено", 0),
-        "Panel2=" + counter("ошибки", 0),
+        "Panel1=" + counter(TCount::Done, 0),
+        "Panel2=" + counter(TCount::Errors, 0),
         "BitBtn3=button|задание 1||on",
         "BitBtn6=button|выход||on",
     };
@@ -773,17 +793,17 @@ void FormTest::screenReadersFindWhatTheScreenShows_data()
                                    << QStringList{"GroupBox1=" + card(solved, "on"),
                                                   "GroupBox19=" + card(solved, "on"),
                                                   "GroupBox5=" + card(exercise("31,4 * 0,1"), "on"),
-                                                  "Panel1=" + counter("выполнено", 1)};
+                                                  "Panel1=" + counter(TCount::Done, 1)};
     QTest::newRow("after an error") << QStringList{"GroupBox1", "GroupBox24"}
                                     << QStringList{"GroupBox24=" + card(wrong("3,14"), "on"),
                                                    "GroupBox1=" + card(exercise("1,2 * 0,1"), "on"),
-                                                   "Panel2=" + counter("ошибки", 1)};
+                                                   "Panel2=" + counter(TCount::Errors, 1)};
     QTest::newRow("task 2 shown") << QStringList{"GroupBox24", "BitBtn4"}
                                   << QStringList{"GB1=" + board(1, "off"),
                                                  "GroupBox24=" + card(wrong("3,14"), "off"),
                                                  "GB2=" + board(2, "on"),
                                                  "GroupBox36=" + card(exercise("7,5 * 0,01"), "on"),
-                                                 "Panel2=" + counter("ошибки", 0),
+                                                 "Panel2=" + counter(TCount::Errors, 0),
                                                  "GroupBox49=" + card(exercise("0,075"), "on")};
     // The help box covers cards (0,1) to (2,3) whole and answer (3,3) in part.
     QTest::newRow("help open") << QStringList{"BitBtn1"}
