@@ -71,7 +71,8 @@ def card_name(text, state):
 
 
 def counter_name(caption, count):
-    return WORDS("counter", caption, count)
+    """A counter's name: its count in words, what it counts known by its caption."""
+    return WORDS.count("done" if caption == DONE else "errors", count)
 
 
 # What each step does, and what the window must then expose. `cards` holds the
@@ -97,7 +98,9 @@ STEPS = [
                  ("object:state-changed:showing", 1, HEADINGS[2]),
                  ("object:children-changed:remove", None, f"{WINDOW} > {HEADINGS[1]}"),
                  ("object:children-changed:add", None, f"{WINDOW} > {HEADINGS[2]}"),
-                 (NAME, None, counter_name(DONE, 0)), (NAME, None, counter_name(ERRORS, 0))]),
+                 (NAME, None, counter_name(DONE, 0)), (NAME, None, counter_name(ERRORS, 0)),
+                 # The pupil who started it by the keys plays on from its first card.
+                 ("object:state-changed:focused", 1, spoken("2,4 * 0,1"))]),
     # Opening the help takes the focus to its button, so that it is read; closing it, back to the help button.
     dict(name="help open", drive=[("focus", HELP_BUTTON), ("key", "Return")],
          board=2, help=True, counts=(0, 0), cards={},
@@ -138,8 +141,9 @@ SAID = {
 # Said besides where a step's late Press is a second click.
 LATE_SAID = {"after an error": [WORDS("wrong", 2)]}
 TAB_CYCLES = {  # focused names walking Tab from the given step
-    "start": [HELP_BUTTON, *TASK_BUTTONS.values(), EXIT, HELP_BUTTON],
-    "help open": [HELP_BUTTON, *TASK_BUTTONS.values(), EXIT, CLOSE_HELP],
+    # The board is one stop, at the cell the focus last had on it.
+    "start": [HELP_BUTTON, *TASK_BUTTONS.values(), EXIT, spoken("1,2 * 0,1"), HELP_BUTTON],
+    "help open": [HELP_BUTTON, *TASK_BUTTONS.values(), EXIT, spoken("2,4 * 0,1"), CLOSE_HELP],
 }
 FOCUSED = "object:state-changed:focused"
 EVENT_KINDS = ["object:state-changed:showing", FOCUSED, "object:property-change:accessible-value",
@@ -362,7 +366,7 @@ class ScreenReader:
                          self.path(help_panel, button, HELP_BUTTON): (button, HELP_BUTTON),
                          self.path(help_panel, pyatspi.ROLE_IMAGE, WORDS("owl")): (pyatspi.ROLE_IMAGE, WORDS("owl"))})
         for box, caption, count in zip((done, errors), COUNTER_NAMES, step["counts"]):
-            # The counter alone, its caption in its name.
+            # The counter alone, named by its count in words.
             name = counter_name(caption, count)
             expected[self.path(box, pyatspi.ROLE_LABEL, name)] = (pyatspi.ROLE_LABEL, name)
         for name in (*TASK_BUTTONS.values(), EXIT):
@@ -506,12 +510,13 @@ class ScreenReader:
 
     @staticmethod
     def check_counters(step, nodes):
-        """Counters: named by the caption and the count; no text and no value, either of
+        """Counters: named by their count in words; no text and no value, either of
         which a review reads in place of the name, and no caption labelling them to be
         read again."""
         problems = []
         for caption, count in zip(COUNTER_NAMES, step["counts"]):
-            counters = [node for node in nodes.values() if node["name"].startswith(caption)]
+            counts = WORDS.counts["done" if caption == DONE else "errors"]
+            counters = [node for node in nodes.values() if node["name"] in counts]
             if [node["name"] for node in counters] != [counter_name(caption, count)]:
                 problems.append(f"the counter {caption!r} reads {[node['name'] for node in counters]}, not {count}")
                 continue

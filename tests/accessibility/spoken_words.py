@@ -22,10 +22,22 @@ class Words:
             listed = json.loads(subprocess.run([lister], check=True, capture_output=True).stdout)
         self.phrases = listed["phrases"]
         self.exercises = listed["exercises"]
+        self.counts = listed["counts"]
+
+    # The phrases whose parts are counts, and what each part counts.
+    COUNTED = {"right": ["done"], "wrong": ["errors"], "task": [None, "done", "errors"]}
 
     def __call__(self, key, *parts):
-        """A phrase, its parts filled in: words("right", 1) is «верно, выполнено 1»."""
+        """A phrase, its parts filled in, a count in words: words("right", 1)
+        is «верно, выполнен один пример»."""
+        kinds = self.COUNTED.get(key, [])
+        parts = [self.count(kind, part) if kind and isinstance(part, int) else part
+                 for kind, part in zip(kinds + [None] * len(parts), parts)]
         return self.phrases[key].format(*parts)
+
+    def count(self, kind, number):
+        """A count in words: count("errors", 2) is «две ошибки»."""
+        return self.counts[kind][number]
 
     def card(self, text):
         """An exercise or answer text in words."""
