@@ -27,25 +27,25 @@ def play(orca):
     # The buttons by their captions, the help button by the one beside it;
     # the help by its first words.
     help_button, close_help, task_2 = (laid_out.text(name) for name in ("Label13", "BitBtn2", "BitBtn4"))
-    done_caption, errors_caption = (laid_out.text(name) for name in ("Label16", "Label17"))
     help_begins = " ".join(laid_out.text("Label15").split()[:3])
     first_row = ["1,2 * 0,1", "31,4 * 0,1", "0,1 * 0,1"]
     # Orca's first words run on to the card it starts on.
     orca.step("Orca, started after the program, finds its window and the first card", [],
               [w("window"), button(w.card("1,2 * 0,1"))])
     orca.step("the arrows move along the row", ["Right"], [button(w.card("31,4 * 0,1"))])
-    orca.step("and down the column, to a blank", ["Down", "Down"],
-              [button(w.card("0,4 * 0,1")), w("blank")], [w.card("31,4 * 0,1")])
-    orca.step("and stop at the board's edge", ["Left", "Left", "Left"],
-              [button(w.card("28,3 * 0,1"))], [w("blank")])
+    orca.step("and down the column", ["Down"], [button(w.card("0,4 * 0,1"))], [w.card("31,4 * 0,1")])
+    orca.step("to a blank", ["Down"], [w("blank")])
+    orca.step("along the row to its end", ["Left"], [button(w.card("28,3 * 0,1"))], [w("blank")])
+    orca.step("and no further at the board's edge, which is said", ["Left"], [w("edge")],
+              [w("blank"), w.card("28,3 * 0,1")])
     orca.review("flat review finds the board's caption, then its top line, the cards one by one",
                 [w("board", 1), " ".join(w.card(text) for text in first_row)], [w.card("2,4 * 0,1")])
     orca.step("a flat-review click on the first card selects it, and says so once", ["KP_Divide"],
               [w("chosen", w.card("1,2 * 0,1"))])
     orca.step("a click on its answer matches, and says the count", [("click", cell(3, 3))],
               [w("right", 1)], [w("wrong", 1)])
-    orca.step("a click on the solved card says nothing new", [("click", cell(0, 0))], [],
-              [re.compile(w("chosen", ""))])
+    orca.step("a click on the solved card changes nothing, and says so", [("click", cell(0, 0))],
+              [w("already solved")], [re.compile(w("chosen", ""))])
     orca.step("a click on a wrong answer says so, and the count", [("click", cell(4, 3))],
               [w("wrong", 1)], [w("right", 2)])
     # The click put the focus on the red card. From it a review starts, and
@@ -63,8 +63,8 @@ def play(orca):
     # Each review starts again from the top, as «решено» is said on more
     # than one line.
     orca.review("flat review reads the board as it now is", [w("solved")], [w.card("1,2 * 0,1")])
-    orca.review("and the counters", [w("counter", done_caption, 1), w("counter", errors_caption, 1 + WRONG_BY_ORCA)],
-                [w.card("1,2 * 0,1"), w("counter", errors_caption, 0)])
+    orca.review("and the counters, in words", [w.count("done", 1), w.count("errors", 1 + WRONG_BY_ORCA)],
+                [w.card("1,2 * 0,1"), w.count("errors", 0)])
     orca.step("Tab reaches the help button", ["Tab"], [button(help_button)])
     orca.step("Return opens the help, says its text and takes the focus to its close button", ["Return"],
               [help_begins, button(close_help)])
@@ -72,10 +72,11 @@ def play(orca):
               [w("help closed"), button(help_button)])
     orca.step("Tab reaches the task 2 button", ["Tab", "Tab"], [button(task_2)])
     orca.step("Return starts task 2 with the counts back at 0", ["Return"], [w("task", 2, 0, 0)])
+    orca.step("and the arrows play on from its first card", ["Right"], [button(w.card("4,8 *0,01"))])
     orca.review("flat review finds task 2's caption, then task 2's board only",
                 [w("board", 2), " ".join(w.card(text) for text in ["2,4 * 0,1", "4,8 *0,01", "7,5 * 0,01"])],
                 [w.card("1,2 * 0,1")])
-    orca.step("the help opened again by the keys", ["Shift_L+Tab", "Shift_L+Tab", "Return"],
+    orca.step("the help opened again by the keys", ["Tab", "Return"],
               [help_begins, button(close_help)])
     orca.step("its close button closes it, and says so", ["Return"], [w("help closed")])
     return 1 if orca.failures else 0

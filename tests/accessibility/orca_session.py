@@ -39,17 +39,27 @@ LogLevel 3
 """
 SYMBOL_SETTING = re.compile(r"^\s*Symbols\w*\s")
 # The generic module puts the text into the command single-quoted, each quote
-# in it as '\'', so nothing in it is run. Every language it knows is UTF-8,
+# in it as '\'', so nothing in it is run; it fills in only the first $DATA. Every language it knows is UTF-8,
 # as any other would be recoded to Latin-1, Cyrillic lost: Orca names the
-# language by the locale, "ru" here.
+# language by the locale, "ru" here. Each utterance takes as long as
+# espeak-ng's Russian voice takes to say it (its samples counted, 22 050 a
+# second), shortened by SPEECH_TIME so that the tests end sooner: the line
+# "> words" is written as the voice is handed them, "< words" once it has
+# said them whole. An utterance that speech-dispatcher stops, as Orca
+# interrupts it for the next, never gets its "<" line.
 TRANSCRIPT_MODULE = """\
-GenericExecuteSynth "printf '%s\\\\n' '$DATA' >> \\"$TARVIK_ORCA_TRANSCRIPT\\""
+GenericExecuteSynth "said='$DATA'; printf '> %s\\\\n' \\"$said\\" >> \\"$TARVIK_ORCA_TRANSCRIPT\\"; \
+sleep $(espeak-ng -v ru --stdout \\"$said\\" | wc -c | awk '{{print $1 / 44100 * {time}}}'); \
+printf '< %s\\\\n' \\"$said\\" >> \\"$TARVIK_ORCA_TRANSCRIPT\\""
 GenericMaxChunkLength 100000
 GenericLanguage "ru" "russian" "utf-8"
 GenericLanguage "en" "english" "utf-8"
 AddVoice "ru" "MALE1" "transcript"
 AddVoice "en" "MALE1" "transcript"
 """
+# How much of an utterance's real time the transcript's voice takes; Orca's
+# interruptions come within milliseconds of what they cut off.
+SPEECH_TIME = float(os.environ.get("TARVIK_SPEECH_TIME", "0.25"))
 START_SECONDS = 30
 STEP_SECONDS = 8  # the longest a step may take to be heard: Orca's own click takes seconds
 SETTLE_SECONDS = 0.4  # after the last phrase looked for, for anything said twice or wrongly
@@ -66,6 +76,8 @@ A_LINE = re.compile(r"^(?!\s*insert\s*$).*\S", re.IGNORECASE)
 # which a synthesiser reads as a break between two numbers (speech-dispatcher
 # hands it on as "1 ,2").
 SIGNS = re.compile(r"[:()*]|\d\s*,\s*\d|двоеточие|круглая|звёздочка|звездочка")
+# A count said in digits, which a teacher says in words with its noun.
+COUNT_IN_DIGITS = re.compile(r"(выполнен\w*|ошибк\w*|ошибок)\s+\d|\d\s+(ошиб|пример)")
 
 
 def button(name):
@@ -148,7 +160,7 @@ class Orca:
                       dict(session.env(), SPEECHD_ADDRESS=speechd))
         self.said = Transcript(transcript)
         # Orca's first words, in the locale's language.
-        if not self.said.wait_for(["Чтение с экрана включено"], START_SECONDS):
+        if not self.said.wait_for(["Чтение с экрана включено"], START_SECONDS, whole=False):
             raise StepFailed("Orca", f"did not start within {START_SECONDS} s: "
                                      f"{desktop.tail(session.log('orca.log'))} | "
                                      f"said: {' | '.join(self.said.lines()) or '(nothing)'}")
@@ -166,7 +178,7 @@ class Orca:
         with open(os.path.join(config, "speechd.conf"), "w", encoding="utf-8") as conf:
             conf.write(SPEECHD_CONF + "".join(symbols))
         with open(os.path.join(config, "modules", "transcript.conf"), "w") as conf:
-            conf.write(TRANSCRIPT_MODULE)
+            conf.write(TRANSCRIPT_MODULE.format(time=SPEECH_TIME))
         socket = os.path.join(self.session.homes["XDG_RUNTIME_DIR"], "speechd.sock")
         self.session.spawn([SPEECH_DISPATCHER, "--run-single", "--timeout", "0", "--config-dir", config,
                             "--communication-method", "unix_socket", "--socket-path", socket, "--log-dir", config],
@@ -187,27 +199,32 @@ class Orca:
             time.sleep(KEY_SECONDS)
 
     def step(self, name, actions, must, must_not=()):
-        """Does the actions, waits until each phrase of must has been said,
-        and judges what was said: each of must once, none of must_not, and no
-        sign. Whether it passed."""
+        """Does the actions, waits until each phrase of must has been said
+        whole, and judges what was said: each of must once and whole, none of
+        must_not, no sign and no count in digits. Whether it passed."""
         began = time.monotonic()
         self.act(actions)
         self.said.wait_for(must, STEP_SECONDS)
         time.sleep(SETTLE_SECONDS)
-        return self.judge(name, began, self.said.new(), must, must_not)
+        words = self.said.new()
+        return self.judge(name, began, words, must, must_not, self.said.ended)
 
-    def judge(self, name, began, words, must, must_not=()):
+    def judge(self, name, began, words, must, must_not=(), ended=None):
         seconds = time.monotonic() - began
         counts = {phrase: sum(1 for line in words if heard(phrase, line)) for phrase in must}
         missing = [shown(phrase) for phrase, count in counts.items() if count == 0]
         twice = [shown(phrase) for phrase, count in counts.items() if count > 1]
+        cut = [shown(phrase) for phrase, count in counts.items()
+               if count and ended is not None and not any(heard(phrase, line) for line in ended)]
         wrong = [shown(phrase) for phrase in must_not if any(heard(phrase, line) for line in words)]
         signs = [line for line in words if SIGNS.search(line)]
+        digits = [line for line in words if COUNT_IN_DIGITS.search(line)]
         said_all = " | ".join(words) or "(nothing)"
-        if missing or twice or wrong or signs:
+        if missing or twice or cut or wrong or signs or digits:
             self.failures += 1
             print(f"not ok - {name} ({seconds:.1f} s): Orca said: {said_all}; missing {missing}, "
-                  f"said more than once {twice}, should not say {wrong}, signs read out in {signs}")
+                  f"said more than once {twice}, cut off before its end {cut}, should not say {wrong}, "
+                  f"signs read out in {signs}, counts in digits in {digits}")
             return False
         print(f"ok - {name} ({seconds:.1f} s): Orca said: {said_all}")
         return True
@@ -227,7 +244,7 @@ class Orca:
             self.act([key])
             key = "KP_Page_Up"
             # Nothing said: the window's bottom line was passed.
-            if not self.said.wait_for([A_LINE], LINE_SECONDS):
+            if not self.said.wait_for([A_LINE], LINE_SECONDS, whole=False):
                 break
             for line in self.said.new():
                 words.append(line)
@@ -248,28 +265,37 @@ def shown(phrase):
 
 
 class Transcript:
-    """What Orca has said so far."""
+    """What Orca has handed the voice so far, and what of it was said whole."""
 
     def __init__(self, path):
         self.path = path
         self.seen = 0
+        self.ended = []  # the utterances said whole among those new() last returned, and after them
 
-    def lines(self):
+    def raw(self):
         with open(self.path, encoding="utf-8", errors="replace") as transcript:
             return transcript.read().splitlines()
 
-    def new(self):
-        lines = self.lines()
-        fresh, self.seen = lines[self.seen:], len(lines)
-        return [line for line in fresh if line.strip()]
+    @staticmethod
+    def of(lines, mark):
+        return [line[2:] for line in lines if line.startswith(mark)]
 
-    def wait_for(self, phrases, seconds):
-        """Whether each phrase has been said since what new() last returned,
-        within the time."""
+    def lines(self):
+        return self.of(self.raw(), "> ")
+
+    def new(self):
+        raw = self.raw()
+        fresh, self.seen = raw[self.seen:], len(raw)
+        self.ended = self.of(fresh, "< ")
+        return [line for line in self.of(fresh, "> ") if line.strip()]
+
+    def wait_for(self, phrases, seconds, whole=True):
+        """Whether each phrase has been said (whole, unless told) since what
+        new() last returned, within the time."""
         until = time.monotonic() + seconds
         while True:
-            fresh = self.lines()[self.seen:]
-            if all(any(heard(phrase, line) for line in fresh) for phrase in phrases):
+            ended = self.of(self.raw()[self.seen:], "< " if whole else "> ")
+            if all(any(heard(phrase, line) for line in ended) for phrase in phrases):
                 return True
             if time.monotonic() >= until:
                 return False
