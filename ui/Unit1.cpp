@@ -83,7 +83,7 @@ TForm1::TForm1(qreal scale)
     connect(FExpressionClicks, &TClickFilter::Clicked, this, &TForm1::ExpressionCardClick);
     connect(FAnswerClicks, &TClickFilter::Clicked, this, &TForm1::AnswerCardClick);
     connect(FBlankClicks, &TClickFilter::Clicked, this, &TForm1::BlankClick);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    FFocusFollower = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
     const std::pair<const char*, void (TForm1::*)()> buttons[] = {
         {"BitBtn1", &TForm1::BitBtn1Click}, {"BitBtn2", &TForm1::BitBtn2Click},
         {"BitBtn3", &TForm1::BitBtn3Click}, {"BitBtn4", &TForm1::BitBtn4Click},
@@ -106,6 +106,12 @@ TForm1::TForm1(qreal scale)
     FAnnouncer = new TAnnouncer(this);
 
     FormCreate();
+}
+
+// The focus moves as the window's controls go, after this part of it is gone.
+TForm1::~TForm1()
+{
+    disconnect(FFocusFollower);
 }
 
 template <typename TControl>

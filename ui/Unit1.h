@@ -31,6 +31,9 @@ public:
     // scale: how much smaller than laid out the desktop asks the window to be,
     // 1 or less; the window also shrinks by itself to fit a small screen.
     explicit TForm1(qreal scale = 1);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
 
     const TDrillState& State() const { return FState; }
     // The colour a card of the given role shows on screen.
@@ -124,6 +127,7 @@ private:
     TCounter* FErrorCounter = nullptr;
     QGroupBox* FHelp = nullptr;
     TAnnouncer* FAnnouncer = nullptr;
+    QMetaObject::Connection FFocusFollower; // the application's focus changes, while the window is whole
     bool FActivated = false;
     bool FPlacedByItsFrame = false;
 };
