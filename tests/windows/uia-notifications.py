@@ -79,7 +79,8 @@ def decode(logged):
 
 class Run:
     def __init__(self, program, client, words):
-        self.steps = steps(Words(words))
+        self.words = Words(words)
+        self.steps = steps(self.words)
         self.wine = os.environ["TARVIK_WINE"]
         self.client = client
         self.failures = 0
@@ -135,7 +136,11 @@ class Run:
         self.check(self.proc.poll() is None, "the program answers a screen reader's first request",
                    f"it ended with {self.proc.returncode}")
         self.arrows()
-        said = 0
+        # Up at the top row moved nothing and said so, once.
+        poll(lambda: self.notifications() or None, WAIT_SECONDS)
+        edge = [call[4] for call in self.notifications()]
+        self.check(edge == [self.words("edge")], "Up at the board's edge says so, once", f"it says {edge}")
+        said = len(edge)
         for what, action, words in self.steps:
             self.client_does(*action)
             want = said + len(words)
@@ -160,7 +165,7 @@ class Run:
 
     def arrows(self):
         """From the first card: Right, Right, Left, Up at the top row (no
-        move), Left, Down. Each move that reaches a card raises one focus
+        move, «край поля» said), Left, Down. Each move that reaches a card raises one focus
         event on it: on the second, third, second, first and sixth cards."""
         moves = [("right", "the second card"), ("right", "the third card"), ("left", "the second card again"),
                  ("up", None), ("left", "the first card"), ("down", "the first card of the second row")]
