@@ -81,6 +81,16 @@ private:
     }
 };
 
+// A blank cell: on AT-SPI a filler, which Orca says by its name alone
+// («пусто», not «пусто панель»); UI Automation has no such role, and a blank
+// stays a group there.
+constexpr QAccessible::Role BlankRole =
+#ifdef Q_OS_WIN
+    QAccessible::Grouping;
+#else
+    QAccessible::Whitespace;
+#endif
+
 // A box as the screen shows it: off the screen, with no place on it, where
 // its board is hidden or the help box lies over all of it.
 class TBoxAccessible : public TContainerAccessible {
@@ -376,6 +386,25 @@ private:
     const TCounter* Counter() const { return static_cast<const TCounter*>(widget()); }
 };
 
+// The line the notifications are shown in: a status bar, so that Orca reads a
+// notification without naming its role first, that is nowhere on the screen,
+// so that a review does not read it as a line of its own.
+class TStatusLineAccessible : public QAccessibleWidget {
+public:
+    explicit TStatusLineAccessible(QWidget* line)
+        : QAccessibleWidget(line, QAccessible::StatusBar)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        state.offscreen = true;
+        return state;
+    }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     if (!object->isWidgetType())
@@ -388,14 +417,16 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         switch (box->Kind()) {
         case TBoxKind::Card: return new TCardAccessible(box);
         case TBoxKind::Board: return new TBoardAccessible(box);
-        case TBoxKind::Plain:
-        case TBoxKind::Blank: return new TBoxAccessible(box);
+        case TBoxKind::Plain: return new TBoxAccessible(box);
+        case TBoxKind::Blank: return new TBoxAccessible(box, BlankRole);
         }
     }
     if (className == QLatin1String("TCounter"))
         return new TCounterAccessible(static_cast<TCounter*>(widget));
     if (className == QLatin1String("TNotification"))
         return new QAccessibleWidget(widget, QAccessible::Notification);
+    if (className == QLatin1String("TStatusLine"))
+        return new TStatusLineAccessible(widget);
     if (className == QLatin1String("QLabel")) {
         auto* label = static_cast<QLabel*>(widget);
         if (label->pixmap().isNull()) // pictures keep Qt's own image interface

@@ -6,6 +6,7 @@ namespace {
 
 // Each named apart, as every control of the window is: "Announcement1" and on.
 const QString NotificationName = QStringLiteral("Announcement");
+const QString StatusLineName = QStringLiteral("StatusLine1");
 
 } // namespace
 
@@ -15,8 +16,17 @@ void TAnnouncer::FollowScreenReadersStartedLater()
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 }
 
-TNotification::TNotification(QWidget* window, const QString& name)
+TStatusLine::TStatusLine(QWidget* window)
     : QWidget(window)
+{
+    setObjectName(StatusLineName);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
+}
+
+TNotification::TNotification(QWidget* parent, const QString& name)
+    : QWidget(parent)
 {
     setObjectName(name);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -31,8 +41,9 @@ TAnnouncer::TAnnouncer(QWidget* window)
     , FWindow(window)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0) && !defined(Q_OS_WIN)
+    auto* statusLine = new TStatusLine(window);
     for (std::size_t index = 0; index < NotificationCount; ++index)
-        FNotifications[index] = new TNotification(window, NotificationName + QString::number(index + 1));
+        FNotifications[index] = new TNotification(statusLine, NotificationName + QString::number(index + 1));
 #endif
 }
 

@@ -15,7 +15,17 @@ class TNotification : public QWidget {
     Q_OBJECT
 
 public:
-    TNotification(QWidget* window, const QString& name);
+    TNotification(QWidget* parent, const QString& name);
+};
+
+// Where the notifications are shown: a status line of the window, which
+// takes no room and paints nothing. Orca names a notification's role
+// («уведомление») before its words, except for one in a status line.
+class TStatusLine : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TStatusLine(QWidget* window);
 };
 
 // Says what a click or a key has done (a card chosen, an answer right or

@@ -498,9 +498,16 @@ void TForm1::ExpressionCardClick(QWidget* sender)
     FAnnouncer->Announce(SpokenWords::Chosen(CardBox(sender)->accessibleName()));
 }
 
+// A wrong answer is said once: where the focus comes to the card, the screen
+// reader says it as it now is, «… неверно», and the announcement adds only
+// the count. A card renamed under the focus is not said again by Orca 43,
+// which drops a rename from Qt 6.4 (its event carries the card, not the new
+// name): the announcement says «неверно» itself.
 void TForm1::AnswerCardClick(QWidget* sender)
 {
-    const TAnswerOutcome outcome = FState.TryAnswer(CardTag(sender));
+    TColourBox* card = CardBox(sender);
+    const bool focusedBefore = card->hasFocus();
+    const TAnswerOutcome outcome = FState.TryAnswer(card->Tag());
     if (outcome == TAnswerOutcome::OutOfPlay) {
         FollowClickWithFocus(sender);
         FAnnouncer->Announce(SpokenWords::AlreadySolved());
@@ -509,8 +516,12 @@ void TForm1::AnswerCardClick(QWidget* sender)
     ShowBoard();
     ShowCounters();
     FollowClickWithFocus(sender);
-    FAnnouncer->Announce(outcome == TAnswerOutcome::Right ? SpokenWords::Right(FState.DoneCount())
-                                                          : SpokenWords::Wrong(FState.ErrorCount()));
+    if (outcome == TAnswerOutcome::Right)
+        FAnnouncer->Announce(SpokenWords::Right(FState.DoneCount()));
+    else if (!focusedBefore)
+        FAnnouncer->Announce(SpokenWords::Count(SpokenWords::TCount::Errors, FState.ErrorCount()));
+    else
+        FAnnouncer->Announce(SpokenWords::Wrong(FState.ErrorCount()));
 }
 
 // The focus goes to the card clicked, drawn nowhere: a screen reader reads the

@@ -131,7 +131,8 @@ SAID = {
     "start": [],
     "after a match": [[WORDS("chosen", spoken("1,2 * 0,1"))], [WORDS("right", 1)]],
     # The Press is the click again: nothing new is said.
-    "after an error": [[WORDS("wrong", 1)], [], []],
+    # The focus comes to the card named «… неверно»: the announcement adds the count.
+    "after an error": [[WORDS.count("errors", 1)], [], []],
     "task 2 shown": [[WORDS("task", 2, 0, 0)]],
     "help open": [[], [HELP_WORDS]],
     "help closed by Esc": [[], [WORDS("help closed")]],
@@ -166,7 +167,7 @@ PROGRAM_LOG_LINES = 20
 # pyatspi is imported), with the word a path shows for each: at-spi2-core's own
 # role names change between releases ("push button", then "button").
 ROLE_WORDS = {"ROLE_FRAME": "frame", "ROLE_PANEL": "panel", "ROLE_PUSH_BUTTON": "push button",
-              "ROLE_IMAGE": "image", "ROLE_LABEL": "label"}
+              "ROLE_IMAGE": "image", "ROLE_LABEL": "label", "ROLE_FILLER": "filler"}
 
 
 def placed_at(name):
@@ -351,14 +352,16 @@ class ScreenReader:
         expected = {"frame": (frame, WINDOW), board_path: (panel, board),
                     self.path(board_path, pyatspi.ROLE_LABEL, board): (pyatspi.ROLE_LABEL, board)}
         cards = self.card_paths(step)
-        blank = self.path(board_path, panel, BLANK)  # blanks, named alike, by their order
+        # Blanks, named alike, by their order: fillers, which Orca says by their name alone.
+        filler = pyatspi.ROLE_FILLER
+        blank = self.path(board_path, filler, BLANK)
         for row in range(5):
             for column in range(5):
                 if (column, row) in cards:
                     path, name = cards[column, row]
                     expected[path] = (button, name)
                 elif not (step["help"] and (column, row) in COVERED[step["board"]]):
-                    expected[blank] = (panel, BLANK)
+                    expected[blank] = (filler, BLANK)
                     blank += "#"
         side = self.path("frame", panel, placed_at("GroupBox27"))
         help_panel, done, errors = (self.path(side, panel, placed_at(box)) for box in ("GroupBox28", "GroupBox30", "GroupBox31"))
@@ -434,7 +437,7 @@ class ScreenReader:
         problems = []
         expected = self.expected_showing(step)
         showing = {path for path, node in nodes.items()
-                   if node["showing"] and node["role"] != pyatspi.ROLE_NOTIFICATION}
+                   if node["showing"] and node["role"] not in (pyatspi.ROLE_NOTIFICATION, pyatspi.ROLE_STATUS_BAR)}
         for path in sorted(showing - set(expected)):
             problems.append(f"{path} is showing")
         for path in sorted(set(expected) - showing):
@@ -497,7 +500,8 @@ class ScreenReader:
         Each caption once, a counter's with its count, the board's with its task."""
         problems = []
         read = [node["text"] if node["text"] is not None else node["name"]
-                for node in nodes.values() if node["showing"] and not node["node"].childCount]
+                for node in nodes.values() if node["showing"] and not node["node"].childCount
+                and node["role"] != pyatspi.ROLE_NOTIFICATION]  # in the status line, which is nowhere on the screen
         shown = collections.Counter([HELP_BUTTON, HEADINGS[step["board"]]] + [HELP_TITLE] * step["help"] + [
             counter_name(caption, count) for caption, count in zip(COUNTER_NAMES, step["counts"])])
         words = {**{caption: 0 for caption in COUNTER_NAMES}, **shown}
@@ -516,7 +520,7 @@ class ScreenReader:
         problems = []
         for caption, count in zip(COUNTER_NAMES, step["counts"]):
             counts = WORDS.counts["done" if caption == DONE else "errors"]
-            counters = [node for node in nodes.values() if node["name"] in counts]
+            counters = [node for node in nodes.values() if node["name"] in counts and node["role"] == pyatspi.ROLE_LABEL]
             if [node["name"] for node in counters] != [counter_name(caption, count)]:
                 problems.append(f"the counter {caption!r} reads {[node['name'] for node in counters]}, not {count}")
                 continue

@@ -46,16 +46,18 @@ def play(orca):
               [w("right", 1)], [w("wrong", 1)])
     orca.step("a click on the solved card changes nothing, and says so", [("click", cell(0, 0))],
               [w("already solved")], [re.compile(w("chosen", ""))])
-    orca.step("a click on a wrong answer says so, and the count", [("click", cell(4, 3))],
-              [w("wrong", 1)], [w("right", 2)])
+    # The focus comes to the card, which Orca says as it now is: «неверно» once, then the count.
+    orca.step("a click on a wrong answer says so once, and the count", [("click", cell(4, 3))],
+              [button(w.wrong_card("0,04")), w.count("errors", 1)], [w("wrong", 1), w("right", 2)])
     # The click put the focus on the red card. From it a review starts, and
     # Orca's click there counts one error each time; the pointer goes from
     # card to card, so Orca may not see it move and try again.
     for errors in range(2, 2 + WRONG_BY_ORCA):
         key, card = ("Up", "0,01") if errors % 2 == 0 else ("Down", "0,04")
         orca.step(f"an arrow to {card}", [key], [re.compile(re.escape(w.card(card)) + ".* кнопка")])
-        orca.step(f"Orca's click on it in flat review counts one error, {errors}", ["KP_Up", "KP_Divide"],
-                  [w("wrong", errors)], [w("wrong", errors + 1)])
+        # The focus is on the card already: the announcement says «неверно», the card is not said again.
+        orca.step(f"Orca's click on it in flat review counts one error, {errors}, said once", ["KP_Up", "KP_Divide"],
+                  [w("wrong", errors)], [w("wrong", errors + 1), w.wrong_card(card) + "."])
     # Orca keeps its flat review's copy of the window until the focus moves,
     # and the clicks were on the card with the focus: leaving flat review
     # (KP_Subtract) renews it.

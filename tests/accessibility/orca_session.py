@@ -133,6 +133,10 @@ def run(play):
         print(f"not ok - {failure}")
         return 1
     finally:
+        # TARVIK_ORCA_TRANSCRIPT_COPY: where to keep the transcript, marks and all, after the session.
+        kept = os.environ.get("TARVIK_ORCA_TRANSCRIPT_COPY")
+        if kept and os.path.exists(session.log("transcript")):
+            shutil.copy(session.log("transcript"), kept)
         session.close()
 
 

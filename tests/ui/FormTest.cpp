@@ -774,7 +774,11 @@ void FormTest::screenReadersFindWhatTheScreenShows_data()
         "GB1=" + board(1, "on"),
         "GroupBox1=" + card(exercise("1,2 * 0,1"), "on"),
         "GroupBox19=" + card(exercise("0,12"), "on"),
+#ifdef Q_OS_WIN
         "GroupBox8=grouping|" + Blank() + "||on",
+#else
+        "GroupBox8=whitespace|" + Blank() + "||on",
+#endif
         "GB2=" + board(2, "off"),
         "GroupBox36=" + card(exercise("7,5 * 0,01"), "off"),
         "GroupBox35=" + card(exercise("4,8 *0,01"), "off"),
@@ -823,7 +827,7 @@ void FormTest::screenReadersFindWhatTheScreenShows()
         Click(control, control.startsWith(QLatin1String("BitBtn")) ? QPoint(15, 15) : BesideText);
     const QHash<QAccessible::Role, QString> roles{
         {QAccessible::Window, "window"}, {QAccessible::Grouping, "grouping"}, {QAccessible::Button, "button"},
-        {QAccessible::StaticText, "text"}, {QAccessible::Graphic, "picture"}};
+        {QAccessible::StaticText, "text"}, {QAccessible::Graphic, "picture"}, {QAccessible::Whitespace, "whitespace"}};
     for (const QString& line : expected) {
         const QString control = line.section(QLatin1Char('='), 0, 0);
         QWidget* widget = control == QLatin1String("Form1") ? FForm.get() : Find(control);

@@ -56,7 +56,8 @@ def steps(words):
     return [
         ("a click on expression 1 selects it", ("click",) + centre(0, 0),
          [words("chosen", words.card(window.cards(1)[0, 0]))]),
-        ("a click on answer 2 is wrong", ("click",) + centre(4, 4), [words("wrong", 1)]),
+        # The focus comes to the card, named «… неверно»: the announcement adds the count.
+        ("a click on answer 2 is wrong", ("click",) + centre(4, 4), [words.count("errors", 1)]),
         ("a click on answer 1 is right", ("click",) + centre(3, 3), [words("right", 1)]),
         ("\"?\" opens the help", ("click",) + window.centre("BitBtn1"), [help_words]),
         ("Esc closes the help", ("key", "escape"), [words("help closed")]),
