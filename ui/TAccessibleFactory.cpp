@@ -120,8 +120,8 @@ public:
 };
 
 // A card: a button named as the window shows it (by its exercise, wrong, or
-// solved), pressed by a switch device or a screen reader as by a click while
-// it is in play. Its text label is part of it, not a child to be read again:
+// solved), pressed by a switch device or a screen reader as by a click
+// wherever it shows. Its text label is part of it, not a child to be read again:
 // a review would read the text, "*" and all, instead of the name.
 class TCardAccessible : public TBoxAccessible {
 public:
@@ -144,7 +144,10 @@ public:
     }
 
 private:
-    bool Pressable() const { return OnScreen(widget()) && static_cast<const TColourBox*>(widget())->InPlay(); }
+    // A solved card too: its click is answered («уже решено»), and Orca 48's
+    // click on a card without an action is a pointer click, which may pair
+    // with the Press just before it and go unanswered.
+    bool Pressable() const { return OnScreen(widget()); }
 };
 
 // A board's caption, the task's heading, as a line of its own where it is

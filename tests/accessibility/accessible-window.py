@@ -459,11 +459,8 @@ class ScreenReader:
             if box is None or not (frame_box[0] <= box[0] and box[0] + box[2] <= frame_box[0] + frame_box[2]
                                    and frame_box[1] <= box[1] and box[1] + box[3] <= frame_box[1] + frame_box[3]):
                 problems.append(f"{path} reports extents {box} outside the window {frame_box}")
-            # A solved card is out of play: a switch device has nothing there to press.
-            if node["role"] == pyatspi.ROLE_PUSH_BUTTON and node["name"] == SOLVED:
-                if node["actions"]:
-                    problems.append(f"{path}, solved, offers {node['actions']}")
-            elif node["role"] == pyatspi.ROLE_PUSH_BUTTON and "Press" not in node["actions"]:
+            # Every card on the screen, a solved one too, is pressed as it is clicked.
+            if node["role"] == pyatspi.ROLE_PUSH_BUTTON and "Press" not in node["actions"]:
                 problems.append(f"{path} offers no Press action: {node['actions']}")
         if frame_box[:2] != origin:
             problems.append(f"the frame's extents {frame_box} do not start at the window's client origin {origin}")

@@ -8,7 +8,8 @@ the next task's button and Return, which puts the focus on that task's
 first card. Each card must be heard as the focus reaches it, as it now is;
 each click answered once and heard whole, its counts in words; an arrow at
 the board's edge says so; no sign may be read out. Reports how many keys
-task 1 took and how many seconds of speech. Part of `make test` (a few
+task 1 took as the teacher's page plays it and how many seconds of speech
+they made. Part of `make test` (a few
 minutes).
 Usage: tests/accessibility/orca-plays-a-task.py [PROGRAM [WORD-LIST]]
 """
@@ -34,6 +35,17 @@ def speech_seconds(utterances):
 
 def play(orca):
     w = orca.words
+
+    # What the steps beyond the teacher's page's keys had said whole, kept out of task 1's seconds.
+    beyond = []
+
+    def said_whole():
+        return orca.said.of(orca.said.raw(), "< ")
+
+    def beyond_the_page(*step):
+        before = len(said_whole())
+        orca.step(*step)
+        beyond.extend(said_whole()[before:])
 
     def play_task(task, first):
         """The task played from its first card; the cell the focus ends on."""
@@ -62,21 +74,21 @@ def play(orca):
             return to
 
         first(heard_at((0, 0)))
-        orca.step(f"task {task}: Up at the board's edge says so", ["Up"], [w("edge")], [heard_at((0, 0))])
+        beyond_the_page(f"task {task}: Up at the board's edge says so", ["Up"], [w("edge")], [heard_at((0, 0))])
         at = (0, 0)
         for tag, (expression, answer) in enumerate(pairs, start=1):
             at = go(at, expression)
             orca.step(f"task {task}: Orca's click chooses {board[expression]}", ["KP_Divide"],
                       [w("chosen", w.card(board[expression]))])
             if tag == 1:
-                orca.step(f"task {task}: Orca's click on it again says so again", ["KP_Divide"],
+                beyond_the_page(f"task {task}: Orca's click on it again says so again", ["KP_Divide"],
                           [w("chosen", w.card(board[expression]))])
             at = go(at, answer)
             orca.step(f"task {task}: Orca's click on {board[answer]} matches it, {tag} done", ["KP_Divide"],
                       [w("right", tag)], [re.compile(re.escape(w("wrong", 1)).replace(re.escape(w.count("errors", 1)), ".*"))])
             solved.update({expression, answer})
             if tag == 1:
-                orca.step(f"task {task}: Orca's click on the solved card says so", ["KP_Divide"],
+                beyond_the_page(f"task {task}: Orca's click on the solved card says so", ["KP_Divide"],
                           [w("already solved")], [w("right", 2)])
         return at
 
@@ -89,10 +101,11 @@ def play(orca):
         orca.step("Orca, started after the program, finds the first card", [], [w("window"), card])
 
     at = play_task(1, first_of_run)
-    keys = orca.keys
-    spoken = speech_seconds(orca.said.of(orca.said.raw(), "< "))
+    keys = orca.keys - 3  # Up at the edge and the two clicks that change nothing are beyond the page
+    spoken = speech_seconds(said_whole()) - speech_seconds(beyond)
     print(f"# the whole of task 1 took {keys} keys and {spoken:.0f} s of speech (espeak-ng's Russian voice "
-          f"at its own rate, what was said whole)")
+          f"at its own rate, what was said whole, Orca's start included), not counting the test's own "
+          f"{len(beyond)} utterances at its 3 keys beyond the teacher's page")
     # A blank clicked is answered too.
     blank = next((column, 0) for column in range(5) if (column, 0) not in layout.get().cards(1))
     orca.step("back on the top row", ["Up"] * at[1], [])
@@ -103,7 +116,6 @@ def play(orca):
         # From the board, Tab reaches «справка» first, then the task buttons in their order.
         orca.step(f"Tab from the board to the button of task {task}", ["Tab"] * (1 + task),
                   [button(layout.get().text(f"BitBtn{task + 2}"))])
-        orca.keys_before = orca.keys
         orca.act(["Return"])
         play_task(task, started(task))
     return 1 if orca.failures else 0

@@ -839,14 +839,13 @@ void FormTest::screenReadersFindWhatTheScreenShows()
             + accessible->text(QAccessible::Name) + QLatin1Char('|') + accessible->text(QAccessible::Description)
             + QLatin1Char('|') + (onScreen ? "on" : "off");
         QCOMPARE(control + QLatin1Char('=') + found, line);
-        // Off the screen: no place on it, and nothing to press; a solved card has nothing to press either.
+        // Off the screen: no place on it, and nothing to press; on it, every card is pressed as it is clicked.
         const QStringList actions = accessible->actionInterface() ? accessible->actionInterface()->actionNames() : QStringList{};
-        const bool solved = accessible->text(QAccessible::Name) == SpokenWords::Card({{}, TCardColour::AnswerColour});
         if (!onScreen) {
             QVERIFY2(accessible->rect().isEmpty(), qPrintable(control));
             QVERIFY2(!actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(control));
         } else if (accessible->role() == QAccessible::Button) {
-            QCOMPARE(actions.contains(QAccessibleActionInterface::pressAction()), !solved);
+            QVERIFY2(actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(control));
             QCOMPARE(accessible->rect(), QRect(widget->mapToGlobal(QPoint()), widget->size()));
         }
     }
