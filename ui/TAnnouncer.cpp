@@ -1,6 +1,7 @@
 #include "TAnnouncer.h"
 
 #include <QAccessible>
+#include <QTimer>
 
 namespace {
 
@@ -45,6 +46,11 @@ TAnnouncer::TAnnouncer(QWidget* window)
     for (std::size_t index = 0; index < NotificationCount; ++index)
         FNotifications[index] = new TNotification(statusLine, NotificationName + QString::number(index + 1));
 #endif
+}
+
+void TAnnouncer::AnnounceAfterPointerClick(const QString& message)
+{
+    QTimer::singleShot(PointerClickSettleTime, this, [this, message] { Announce(message); });
 }
 
 void TAnnouncer::Announce(const QString& message)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #if defined(Q_OS_WIN) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 #include "TUiaAnnouncer.h"
 #endif
@@ -63,6 +64,12 @@ public:
 
     // Nothing is made or sent while no screen reader listens.
     void Announce(const QString& message);
+    // The result of a pointer click. Orca 43 stops what it is saying when it
+    // learns of a mouse button's press, and the bus may tell it of the press
+    // only after the program has answered the click: the answer waits a
+    // moment, so that it is not cut off.
+    void AnnounceAfterPointerClick(const QString& message);
+    static constexpr std::chrono::milliseconds PointerClickSettleTime{250};
 
 private:
     QWidget* FWindow;

@@ -491,11 +491,11 @@ void TForm1::ExpressionCardClick(QWidget* sender)
     FollowClickWithFocus(sender);
     const int tag = CardTag(sender);
     if (FState.Matched(tag)) {
-        FAnnouncer->Announce(SpokenWords::AlreadySolved());
+        AnnounceClick(FExpressionClicks, SpokenWords::AlreadySolved());
         return;
     }
     FState.SelectExpression(tag);
-    FAnnouncer->Announce(SpokenWords::Chosen(CardBox(sender)->accessibleName()));
+    AnnounceClick(FExpressionClicks, SpokenWords::Chosen(CardBox(sender)->accessibleName()));
 }
 
 // A wrong answer is said once: where the focus comes to the card, the screen
@@ -510,18 +510,18 @@ void TForm1::AnswerCardClick(QWidget* sender)
     const TAnswerOutcome outcome = FState.TryAnswer(card->Tag());
     if (outcome == TAnswerOutcome::OutOfPlay) {
         FollowClickWithFocus(sender);
-        FAnnouncer->Announce(SpokenWords::AlreadySolved());
+        AnnounceClick(FAnswerClicks, SpokenWords::AlreadySolved());
         return;
     }
     ShowBoard();
     ShowCounters();
     FollowClickWithFocus(sender);
     if (outcome == TAnswerOutcome::Right)
-        FAnnouncer->Announce(SpokenWords::Right(FState.DoneCount()));
+        AnnounceClick(FAnswerClicks, SpokenWords::Right(FState.DoneCount()));
     else if (!focusedBefore)
-        FAnnouncer->Announce(SpokenWords::Count(SpokenWords::TCount::Errors, FState.ErrorCount()));
+        AnnounceClick(FAnswerClicks, SpokenWords::Count(SpokenWords::TCount::Errors, FState.ErrorCount()));
     else
-        FAnnouncer->Announce(SpokenWords::Wrong(FState.ErrorCount()));
+        AnnounceClick(FAnswerClicks, SpokenWords::Wrong(FState.ErrorCount()));
 }
 
 // The focus goes to the card clicked, drawn nowhere: a screen reader reads the
@@ -535,7 +535,15 @@ void TForm1::FollowClickWithFocus(QWidget* sender)
 void TForm1::BlankClick(QWidget* sender)
 {
     sender->setFocus(Qt::MouseFocusReason);
-    FAnnouncer->Announce(SpokenWords::BlankClicked());
+    AnnounceClick(FBlankClicks, SpokenWords::BlankClicked());
+}
+
+void TForm1::AnnounceClick(const TClickFilter* clicks, const QString& message)
+{
+    if (clicks->ByPointer())
+        FAnnouncer->AnnounceAfterPointerClick(message);
+    else
+        FAnnouncer->Announce(message);
 }
 
 // A task started puts the focus on its board's first card, as the window
