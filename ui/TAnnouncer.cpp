@@ -48,9 +48,9 @@ TAnnouncer::TAnnouncer(QWidget* window)
 #endif
 }
 
-void TAnnouncer::AnnounceAfterPointerClick(const QString& message)
+void TAnnouncer::AnnounceAfterClick(const QString& message)
 {
-    QTimer::singleShot(PointerClickSettleTime, this, [this, message] { Announce(message); });
+    QTimer::singleShot(ClickSettleTime, this, [this, message] { Announce(message); });
 }
 
 void TAnnouncer::Announce(const QString& message)

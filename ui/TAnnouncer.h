@@ -64,12 +64,13 @@ public:
 
     // Nothing is made or sent while no screen reader listens.
     void Announce(const QString& message);
-    // The result of a pointer click. Orca 43 stops what it is saying when it
-    // learns of a mouse button's press, and the bus may tell it of the press
-    // only after the program has answered the click: the answer waits a
-    // moment, so that it is not cut off.
-    void AnnounceAfterPointerClick(const QString& message);
-    static constexpr std::chrono::milliseconds PointerClickSettleTime{250};
+    // The answer to a click on a card. Orca 43 stops what it is saying
+    // whenever it learns of a mouse button's press, and the bus tells it of
+    // its own click's presses only after the program has answered them, even
+    // after the Press its click ends with: the answer waits a moment, so that
+    // it is not cut off as it begins.
+    void AnnounceAfterClick(const QString& message);
+    static constexpr std::chrono::milliseconds ClickSettleTime{250};
 
 private:
     QWidget* FWindow;

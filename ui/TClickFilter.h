@@ -35,8 +35,6 @@ public:
 
     void Watch(QWidget* control);
     void Press(QWidget* control);
-    // Whether the click being told of (or the last one) came from the pointer.
-    bool ByPointer() const { return FLastKind == TKind::Pointer; }
 
 signals:
     void Clicked(QWidget* control);

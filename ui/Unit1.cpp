@@ -491,11 +491,11 @@ void TForm1::ExpressionCardClick(QWidget* sender)
     FollowClickWithFocus(sender);
     const int tag = CardTag(sender);
     if (FState.Matched(tag)) {
-        AnnounceClick(FExpressionClicks, SpokenWords::AlreadySolved());
+        FAnnouncer->AnnounceAfterClick(SpokenWords::AlreadySolved());
         return;
     }
     FState.SelectExpression(tag);
-    AnnounceClick(FExpressionClicks, SpokenWords::Chosen(CardBox(sender)->accessibleName()));
+    FAnnouncer->AnnounceAfterClick(SpokenWords::Chosen(CardBox(sender)->accessibleName()));
 }
 
 // A wrong answer is said once: where the focus comes to the card, the screen
@@ -510,18 +510,18 @@ void TForm1::AnswerCardClick(QWidget* sender)
     const TAnswerOutcome outcome = FState.TryAnswer(card->Tag());
     if (outcome == TAnswerOutcome::OutOfPlay) {
         FollowClickWithFocus(sender);
-        AnnounceClick(FAnswerClicks, SpokenWords::AlreadySolved());
+        FAnnouncer->AnnounceAfterClick(SpokenWords::AlreadySolved());
         return;
     }
     ShowBoard();
     ShowCounters();
     FollowClickWithFocus(sender);
     if (outcome == TAnswerOutcome::Right)
-        AnnounceClick(FAnswerClicks, SpokenWords::Right(FState.DoneCount()));
+        FAnnouncer->AnnounceAfterClick(SpokenWords::Right(FState.DoneCount()));
     else if (!focusedBefore)
-        AnnounceClick(FAnswerClicks, SpokenWords::Count(SpokenWords::TCount::Errors, FState.ErrorCount()));
+        FAnnouncer->AnnounceAfterClick(SpokenWords::Count(SpokenWords::TCount::Errors, FState.ErrorCount()));
     else
-        AnnounceClick(FAnswerClicks, SpokenWords::Wrong(FState.ErrorCount()));
+        FAnnouncer->AnnounceAfterClick(SpokenWords::Wrong(FState.ErrorCount()));
 }
 
 // The focus goes to the card clicked, drawn nowhere: a screen reader reads the
@@ -535,15 +535,7 @@ void TForm1::FollowClickWithFocus(QWidget* sender)
 void TForm1::BlankClick(QWidget* sender)
 {
     sender->setFocus(Qt::MouseFocusReason);
-    AnnounceClick(FBlankClicks, SpokenWords::BlankClicked());
-}
-
-void TForm1::AnnounceClick(const TClickFilter* clicks, const QString& message)
-{
-    if (clicks->ByPointer())
-        FAnnouncer->AnnounceAfterPointerClick(message);
-    else
-        FAnnouncer->Announce(message);
+    FAnnouncer->AnnounceAfterClick(SpokenWords::BlankClicked());
 }
 
 // A task started puts the focus on its board's first card, as the window

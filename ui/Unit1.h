@@ -103,7 +103,6 @@ private:
     void FocusChanged(QWidget* now);
     void KeepEntryOnScreen();
     void BlankClick(QWidget* sender);
-    void AnnounceClick(const TClickFilter* clicks, const QString& message);
     void FollowClickWithFocus(QWidget* sender);
     void TaskStart(int task);
     void ShowCard(const TCardControls& card, const TCardState& state, bool inPlay, bool sizeToText);
