@@ -22,6 +22,9 @@ class Words:
             listed = json.loads(subprocess.run([lister], check=True, capture_output=True).stdout)
         self.phrases = listed["phrases"]
         self.exercises = listed["exercises"]
+        # The controls' texts read as names and the help as said; the number words.
+        self.controls = listed.get("controls", {})
+        self.numbers = listed.get("numbers", [])
 
     def __call__(self, key, *parts):
         """A phrase, its parts filled in: words("right", 1) is «верно, выполнено 1»."""
