@@ -7,109 +7,23 @@
 //   uia-client click X Y      a left click at (X, Y) of the client area, in
 //                             the program's own pixels at 96 DPI
 //   uia-client key NAME       left, right, up, down, return or escape
-//   uia-client tree           as a UI Automation client (IUIAutomation, as
-//                             NVDA and Narrator are): every element under
-//                             the window, a line each
-//   uia-client listen         the same client's focus events, a line each,
-//                             until the program ends; "listening" once set
-// The window's title is TARVIK_TITLE in its environment. A line of tree or
-// listen is tab-separated: "element", depth, or "focus"; then the control
-// type, IsKeyboardFocusable, HasKeyboardFocus (1 or 0) and the name.
+// The window's title is TARVIK_TITLE in its environment.
 #include <windows.h>
-
-#include <ole2.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
-#include <string>
 
 namespace {
 
 constexpr int WaitSeconds = 30;
-constexpr int ListenSeconds = 600;
 constexpr LPARAM UiaRootObjectId = -25;
-
-// The UI Automation client interfaces, as far as this client calls them:
-// this MinGW's headers do not declare them. Each lists its methods in their
-// order up to the last one called, the others by placeholder.
-using TPropertyId = int; // PROPERTYID
-constexpr TPropertyId NameProperty = 30005, ControlTypeProperty = 30003, HasKeyboardFocusProperty = 30008,
-                     IsKeyboardFocusableProperty = 30009;
-constexpr CLSID CUIAutomation = {0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};
-constexpr IID IIDAutomation = {0x30cbe57d, 0xd9d0, 0x452a, {0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee}};
-constexpr IID IIDFocusChangedEventHandler = {0xc270f6b5, 0x5c69, 0x4290, {0x97, 0x45, 0x7a, 0x7f, 0x97, 0x16, 0x94, 0x68}};
-
-struct IElement : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE SetFocus() = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetRuntimeId(void*) = 0;
-    virtual HRESULT STDMETHODCALLTYPE FindFirst(int, void*, void*) = 0;
-    virtual HRESULT STDMETHODCALLTYPE FindAll(int, void*, void*) = 0;
-    virtual HRESULT STDMETHODCALLTYPE FindFirstBuildCache(int, void*, void*, void*) = 0;
-    virtual HRESULT STDMETHODCALLTYPE FindAllBuildCache(int, void*, void*, void*) = 0;
-    virtual HRESULT STDMETHODCALLTYPE BuildUpdatedCache(void*, void*) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(TPropertyId property, VARIANT* value) = 0;
-};
-
-struct ITreeWalker : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE GetParentElement(IElement*, IElement**) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetFirstChildElement(IElement* element, IElement** first) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetLastChildElement(IElement*, IElement**) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetNextSiblingElement(IElement* element, IElement** next) = 0;
-};
-
-struct IFocusChangedEventHandler : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IElement* sender) = 0;
-};
-
-struct IAutomation : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE CompareElements(void*, void*, BOOL*) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CompareRuntimeIds(void*, void*, BOOL*) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetRootElement(IElement**) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ElementFromHandle(HWND window, IElement** element) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ElementFromPoint(POINT, IElement**) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetFocusedElement(IElement**) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetRootElementBuildCache(void*, IElement**) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ElementFromHandleBuildCache(HWND, void*, IElement**) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ElementFromPointBuildCache(POINT, void*, IElement**) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetFocusedElementBuildCache(void*, IElement**) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateTreeWalker(void*, ITreeWalker**) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_ControlViewWalker(ITreeWalker** walker) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder12() = 0; // ContentViewWalker to CreateNotCondition
-    virtual HRESULT STDMETHODCALLTYPE Placeholder13() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder14() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder15() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder16() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder17() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder18() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder19() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder20() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder21() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder22() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder23() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder24() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder25() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder26() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder27() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder28() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder29() = 0; // AddAutomationEventHandler to RemoveStructureChangedEventHandler
-    virtual HRESULT STDMETHODCALLTYPE Placeholder30() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder31() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder32() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder33() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder34() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Placeholder35() = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddFocusChangedEventHandler(void* cacheRequest, IFocusChangedEventHandler* handler) = 0;
-    virtual HRESULT STDMETHODCALLTYPE RemoveFocusChangedEventHandler(IFocusChangedEventHandler*) = 0;
-    virtual HRESULT STDMETHODCALLTYPE RemoveAllEventHandlers() = 0;
-};
 
 int Usage()
 {
-    std::fputs("usage: uia-client connect | click X Y | key left|right|up|down|return|escape | tree | listen\n",
-               stderr);
+    std::fputs("usage: uia-client connect | click X Y | key left|right|up|down|return|escape\n", stderr);
     return 2;
 }
 
@@ -179,141 +93,6 @@ int Key(HWND window, const char* name)
     return Usage();
 }
 
-void Fail(const char* what, HRESULT result)
-{
-    std::fprintf(stderr, "uia-client: %s failed (0x%08lx)\n", what, static_cast<unsigned long>(result));
-    std::exit(1);
-}
-
-// A property's value as a line's field: a name in UTF-8, with no tab or line
-// break of its own, a number, or 1 or 0.
-void PrintProperty(IElement* element, TPropertyId property)
-{
-    VARIANT value;
-    VariantInit(&value);
-    if (FAILED(element->GetCurrentPropertyValue(property, &value))) {
-        std::fputs("?", stdout);
-        return;
-    }
-    if (value.vt == VT_BSTR && value.bstrVal) {
-        const int length = static_cast<int>(SysStringLen(value.bstrVal));
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, value.bstrVal, length, nullptr, 0, nullptr, nullptr);
-        std::string text(static_cast<std::size_t>(bytes), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, value.bstrVal, length, text.data(), bytes, nullptr, nullptr);
-        for (char& c : text) {
-            if (c == '\t' || c == '\n' || c == '\r')
-                c = ' ';
-        }
-        std::fputs(text.c_str(), stdout);
-    } else if (value.vt == VT_I4) {
-        std::printf("%ld", static_cast<long>(value.lVal));
-    } else if (value.vt == VT_BOOL) {
-        std::fputs(value.boolVal ? "1" : "0", stdout);
-    }
-    VariantClear(&value);
-}
-
-void PrintElement(IElement* element)
-{
-    PrintProperty(element, ControlTypeProperty);
-    for (const TPropertyId property : {IsKeyboardFocusableProperty, HasKeyboardFocusProperty, NameProperty}) {
-        std::fputs("\t", stdout);
-        PrintProperty(element, property);
-    }
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
-}
-
-IAutomation* Automation()
-{
-    if (const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED); FAILED(result))
-        Fail("CoInitializeEx", result);
-    IAutomation* automation = nullptr;
-    if (const HRESULT result = CoCreateInstance(CUIAutomation, nullptr, CLSCTX_INPROC_SERVER, IIDAutomation,
-                                                reinterpret_cast<void**>(&automation));
-        FAILED(result))
-        Fail("creating the UI Automation client", result);
-    return automation;
-}
-
-// The control view, as screen readers walk it, depth first.
-void PrintTree(ITreeWalker* walker, IElement* element, int depth)
-{
-    std::printf("element\t%d\t", depth);
-    PrintElement(element);
-    IElement* child = nullptr;
-    walker->GetFirstChildElement(element, &child);
-    while (child) {
-        PrintTree(walker, child, depth + 1);
-        IElement* next = nullptr;
-        walker->GetNextSiblingElement(child, &next);
-        child->Release();
-        child = next;
-    }
-}
-
-int Tree(HWND window)
-{
-    IAutomation* automation = Automation();
-    IElement* root = nullptr;
-    if (const HRESULT result = automation->ElementFromHandle(window, &root); FAILED(result) || !root)
-        Fail("ElementFromHandle", result);
-    ITreeWalker* walker = nullptr;
-    if (const HRESULT result = automation->get_ControlViewWalker(&walker); FAILED(result) || !walker)
-        Fail("ControlViewWalker", result);
-    PrintTree(walker, root, 0);
-    walker->Release();
-    root->Release();
-    automation->Release();
-    return 0;
-}
-
-class TFocusPrinter : public IFocusChangedEventHandler {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid == IID_IUnknown || iid == IIDFocusChangedEventHandler) {
-            *object = static_cast<IFocusChangedEventHandler*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Lives as long as the client: UI Automation may hold it to the end.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IElement* sender) override
-    {
-        std::fputs("focus\t", stdout);
-        PrintElement(sender);
-        return S_OK;
-    }
-};
-
-int Listen(HWND window)
-{
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    const HANDLE program = OpenProcess(SYNCHRONIZE, FALSE, processId);
-    if (!program)
-        Fail("OpenProcess", HRESULT_FROM_WIN32(GetLastError()));
-    IAutomation* automation = Automation();
-    static TFocusPrinter printer;
-    if (const HRESULT result = automation->AddFocusChangedEventHandler(nullptr, &printer); FAILED(result))
-        Fail("AddFocusChangedEventHandler", result);
-    std::puts("listening");
-    std::fflush(stdout);
-    const DWORD waited = WaitForSingleObject(program, ListenSeconds * 1000);
-    automation->RemoveAllEventHandlers();
-    automation->Release();
-    if (waited != WAIT_OBJECT_0) {
-        std::fputs("uia-client: the program did not end\n", stderr);
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -330,9 +109,5 @@ int main(int argc, char* argv[])
         return Click(window, std::atoi(argv[2]), std::atoi(argv[3]));
     if (std::strcmp(argv[1], "key") == 0 && argc == 3)
         return Key(window, argv[2]);
-    if (std::strcmp(argv[1], "tree") == 0 && argc == 2)
-        return Tree(window);
-    if (std::strcmp(argv[1], "listen") == 0 && argc == 2)
-        return Listen(window);
     return Usage();
 }
