@@ -114,9 +114,21 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         if (!state.invisible && !OnScreen(widget()))
             state.offscreen = true;
+        // The arrows move the focus from cell to cell of a board, whatever the
+        // cells' focus policy: UI Automation reads a focused control that is
+        // not focusable as one the keyboard cannot reach.
+        if (IsCell() && !state.offscreen && !state.invisible)
+            state.focusable = true;
         return state;
     }
     QRect rect() const override { return OnScreen(widget()) ? QAccessibleWidget::rect() : QRect(); }
+
+private:
+    bool IsCell() const
+    {
+        const TBoxKind kind = static_cast<const TColourBox*>(widget())->Kind();
+        return kind == TBoxKind::Card || kind == TBoxKind::Blank;
+    }
 };
 
 // A card: a button named as the window shows it (by its exercise, wrong, or
@@ -420,7 +432,12 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         switch (box->Kind()) {
         case TBoxKind::Card: return new TCardAccessible(box);
         case TBoxKind::Board: return new TBoardAccessible(box);
-        case TBoxKind::Plain: return new TBoxAccessible(box);
+        // A frame around controls whose captions already name them (the
+        // "?" button, the counters) or around the help, whose title is read
+        // as its first line: a pane, which screen readers pass over as
+        // layout, where a group would want a name of its own and a name
+        // would say each caption twice. AT-SPI has one role for both.
+        case TBoxKind::Plain: return new TBoxAccessible(box, QAccessible::Pane);
         case TBoxKind::Blank: return new TBoxAccessible(box, BlankRole);
         }
     }

@@ -4,8 +4,10 @@
 
 namespace {
 
-const QString WindowWords = QStringLiteral("ТАРВИК, умножение десятичных дробей");
-const QString BoardWords = QStringLiteral("Умножение десятичных дробей, задание %1");
+// As the title and the captions read, in words that speech synthesisers
+// stress right: espeak-ng 1.51 says «дро́бей» for «дробей», and «дроби» right.
+const QString WindowWords = QStringLiteral("ТАРВИК, умножаем десятичные дроби");
+const QString BoardWords = QStringLiteral("Умножаем десятичные дроби, задание %1");
 const QString SolvedWords = QStringLiteral("решено");
 const QString WrongCardWords = QStringLiteral("%1 неверно");
 const QString BlankWords = QStringLiteral("пусто");
@@ -26,6 +28,11 @@ const QString SentenceBreak = QStringLiteral(". ");
 // The sign an exercise is written with, and how it is said.
 constexpr char TimesSign = '*';
 const QString TimesWords = QStringLiteral(" умножить на ");
+// «целую» («на одну целую») is also a verb, and speech synthesisers say it as
+// one (espeak-ng up to 1.52: «целу́ю»); after «на число» a number stays in
+// the nominative, «на число одна целая две десятых», which they stress right.
+const QString AmbiguousAccusative = QStringLiteral("целую");
+const QString TimesNumberWords = QStringLiteral(" умножить на число ");
 const QString Slot = QStringLiteral("{}");
 
 // A number in words, or as written where it is not one the words are known for.
@@ -45,14 +52,18 @@ namespace SpokenWords {
 QString Window() { return WindowWords; }
 QString Board(int task) { return BoardWords.arg(task); }
 
-// The first factor is said on its own, the second after «на», in the accusative.
+// The first factor is said on its own, the second after «на», in the
+// accusative, or after «на число» where the accusative would be ambiguous.
 QString Exercise(std::string_view text)
 {
     const std::size_t times = text.find(TimesSign);
     if (times == std::string_view::npos)
         return Number(text, TGrammaticalCase::Nominative);
-    return Number(text.substr(0, times), TGrammaticalCase::Nominative) + TimesWords
-        + Number(text.substr(times + 1), TGrammaticalCase::Accusative);
+    const QString first = Number(text.substr(0, times), TGrammaticalCase::Nominative);
+    const QString second = Number(text.substr(times + 1), TGrammaticalCase::Accusative);
+    if (second.split(QLatin1Char(' ')).contains(AmbiguousAccusative))
+        return first + TimesNumberWords + Number(text.substr(times + 1), TGrammaticalCase::Nominative);
+    return first + TimesWords + second;
 }
 
 QString Card(const TCardState& state)

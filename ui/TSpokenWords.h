@@ -23,7 +23,9 @@ QString Window();
 // A task's board, as its caption reads.
 QString Board(int task);
 // An exercise or answer text in words: "1,2 * 0,1" is «одна целая две
-// десятых умножить на ноль целых одну десятую».
+// десятых умножить на ноль целых одну десятую», and "2,4 * 1,2" «две целых
+// четыре десятых умножить на число одна целая две десятых», as «на одну
+// целую» would be heard with the verb «целу́ю».
 QString Exercise(std::string_view text);
 // A card as the window shows it: by its exercise, that and its red, or solved.
 QString Card(const TCardState& state);

@@ -23,6 +23,9 @@ class Words:
         self.phrases = listed["phrases"]
         self.exercises = listed["exercises"]
         self.counts = listed["counts"]
+        # The controls' texts read as names and the help as said; the number words.
+        self.controls = listed.get("controls", {})
+        self.numbers = listed.get("numbers", [])
 
     # The phrases whose parts are counts, and what each part counts.
     COUNTED = {"right": ["done"], "wrong": ["errors"], "task": [None, "done", "errors"]}

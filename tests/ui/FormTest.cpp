@@ -782,7 +782,9 @@ void FormTest::screenReadersFindWhatTheScreenShows_data()
         "GB2=" + board(2, "off"),
         "GroupBox36=" + card(exercise("7,5 * 0,01"), "off"),
         "GroupBox35=" + card(exercise("4,8 *0,01"), "off"),
-        "GroupBox29=grouping|||off",
+        "GroupBox29=pane|||off",
+        "GroupBox27=pane|||on",
+        "GroupBox28=pane|||on",
         "BitBtn2=button|закрыть||off",
         "Label15=text|" + HelpText + "||off",
         "BitBtn1=button|справка||on",
@@ -811,7 +813,7 @@ void FormTest::screenReadersFindWhatTheScreenShows_data()
                                                  "GroupBox49=" + card(exercise("0,075"), "on")};
     // The help box covers cards (0,1) to (2,3) whole and answer (3,3) in part.
     QTest::newRow("help open") << QStringList{"BitBtn1"}
-                               << QStringList{"GroupBox29=grouping|||on", "BitBtn2=button|закрыть||on",
+                               << QStringList{"GroupBox29=pane|||on", "BitBtn2=button|закрыть||on",
                                               "Label15=text|" + HelpText + "||on",
                                               "GroupBox3=" + card(exercise("120,6 * 0,1"), "off"),
                                               "GroupBox4=" + card(exercise("28,3 * 0,1"), "off"),
@@ -826,8 +828,9 @@ void FormTest::screenReadersFindWhatTheScreenShows()
     for (const QString& control : clicks)
         Click(control, control.startsWith(QLatin1String("BitBtn")) ? QPoint(15, 15) : BesideText);
     const QHash<QAccessible::Role, QString> roles{
-        {QAccessible::Window, "window"}, {QAccessible::Grouping, "grouping"}, {QAccessible::Button, "button"},
-        {QAccessible::StaticText, "text"}, {QAccessible::Graphic, "picture"}, {QAccessible::Whitespace, "whitespace"}};
+        {QAccessible::Window, "window"}, {QAccessible::Grouping, "grouping"}, {QAccessible::Pane, "pane"},
+        {QAccessible::Button, "button"}, {QAccessible::StaticText, "text"}, {QAccessible::Graphic, "picture"},
+        {QAccessible::Whitespace, "whitespace"}};
     for (const QString& line : expected) {
         const QString control = line.section(QLatin1Char('='), 0, 0);
         QWidget* widget = control == QLatin1String("Form1") ? FForm.get() : Find(control);
@@ -864,6 +867,11 @@ void FormTest::screenReadersFindWhatTheScreenShows()
         QCOMPARE(shown.contains(QLatin1String(panel)), Find(QLatin1String(panel))->isVisible());
     if (FForm->State().ActiveTask() == 1) // a card wholly under the open help box is not either
         QCOMPARE(children(Find("GB1")).contains(QStringLiteral("GroupBox3")), !FForm->State().HelpVisible());
+    // Every cell of the shown board, where the arrows take the focus, is focusable.
+    for (const TColourBox* cell : Find(QStringLiteral("GB%1").arg(FForm->State().ActiveTask()))->findChildren<TColourBox*>()) {
+        const QAccessible::State state = QAccessible::queryAccessibleInterface(const_cast<TColourBox*>(cell))->state();
+        QVERIFY2(state.focusable || state.offscreen, qPrintable(cell->objectName()));
+    }
     // A card is read as one button: its text label is no second thing to read.
     QCOMPARE(QAccessible::queryAccessibleInterface(Find("GroupBox1"))->childCount(), 0);
     // A caption is read in the name of the control it names, not beside it as well.
