@@ -59,7 +59,8 @@ qreal TScreenFit::TakeOverShrinkingScale()
 {
     bool number = false;
     const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&number);
-    if (!number || factor <= 0 || factor >= 1)
+    // Written so that NaN, which fails every comparison, is left to the caller too.
+    if (!number || !(factor >= LeastScaleFactor && factor < 1))
         return 1;
     qunsetenv("QT_SCALE_FACTOR");
     return factor;

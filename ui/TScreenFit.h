@@ -13,6 +13,13 @@ struct TScreenFit {
     QPoint FramePosition;
     qreal Scale = 1;
 
+    // The scales a desktop offers, from KDE's 50 % to Windows' 500 %: a scale
+    // factor beyond them is a mistake, and so is a font resolution beyond
+    // them times the base resolution of 96 dots per inch.
+    static constexpr qreal LeastScaleFactor = 0.5;
+    static constexpr qreal GreatestScaleFactor = 5;
+    static constexpr int BaseDpi = 96;
+
     // Where the framed window fits in the area at the preferred place, it opens
     // there; where it fits elsewhere, it moves the least that makes it fit;
     // where it is larger than the area, it opens at the area's top-left, laid
@@ -32,7 +39,7 @@ struct TScreenFit {
     // content lands at its unscaled place, leaving the rest unpainted), so a
     // smaller QT_SCALE_FACTOR is taken out of the environment before Qt starts
     // and returned, for the window to lay itself out that much smaller
-    // instead; 1 where none such is set.
+    // instead; 1 where none such is set (or one below LeastScaleFactor).
     static qreal TakeOverShrinkingScale();
 
     // A length of the layout at this scale, and a rectangle whose edges are
