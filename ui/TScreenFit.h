@@ -20,6 +20,11 @@ struct TScreenFit {
     static constexpr qreal GreatestScaleFactor = 5;
     static constexpr int BaseDpi = 96;
 
+    // The frame is not known before the window is first shown: a title bar and
+    // borders as the common window managers draw them. Once the window is
+    // framed, its place is reckoned again by the real frame.
+    static constexpr QMargins AssumedFrame{4, 30, 4, 4};
+
     // Where the framed window fits in the area at the preferred place, it opens
     // there; where it fits elsewhere, it moves the least that makes it fit;
     // where it is larger than the area, it opens at the area's top-left, laid
@@ -32,6 +37,18 @@ struct TScreenFit {
     static TScreenFit BeforeFramed(const QSize& client, qreal asked);
     // Its fit once the window manager has framed it, by the real frame.
     static TScreenFit Framed(const QScreen* screen, const QSize& client, qreal asked, const QMargins& frame);
+    // The fit in an area, as at start: laid out at the scale asked for, and
+    // fitted as that. An area of no size (Qt's stand-in for a screen while no
+    // output is active) leaves the window as laid out at its place, until a
+    // screen comes.
+    static TScreenFit InArea(const QRect& area, const QSize& client, qreal asked, const QMargins& frame);
+    // The fit once the screen has changed (its size, its available area, or
+    // the window is on another): a window that keeps its scale and still lies
+    // whole where its frame is (framePosition) stays there; any other is
+    // fitted again as at start; on a screen of no size it stays as it is.
+    // now: the fit it has.
+    static TScreenFit Followed(const QRect& area, const QSize& client, qreal asked, const QMargins& frame,
+                               const TScreenFit& now, QPoint framePosition);
     // The frame around the client area, from the two rectangles Qt reports.
     static QMargins FrameMargins(const QRect& frame, const QRect& client);
 

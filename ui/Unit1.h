@@ -8,6 +8,7 @@
 #include "TScreenFit.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -17,6 +18,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScreen;
 class TAnnouncer;
 class TClickFilter;
 class TColourBox;
@@ -42,6 +44,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -82,6 +85,9 @@ private:
     template <typename TControl> TControl* Control(const char* name) const;
     void LayOut();
     void Refit(const TScreenFit& fit);
+    void FollowScreen(QScreen* screen);
+    void QueueScreenFit();
+    void FitToScreen();
 
     void FormCreate();
     void FormActivate();
@@ -120,4 +126,7 @@ private:
     TAnnouncer* FAnnouncer = nullptr;
     bool FActivated = false;
     bool FPlacedByItsFrame = false;
+    QPointer<QScreen> FFollowedScreen; // the screen whose changes the window follows
+    bool FFollowingScreens = false;
+    bool FScreenFitQueued = false;
 };
