@@ -1,6 +1,7 @@
 #include "TEnvironmentShims.h"
 
 #include "TAnnouncer.h"
+#include "TControlSpec.h"
 #include "TScreenFit.h"
 
 #include <QRegularExpression>
@@ -11,6 +12,12 @@
 #include <cstdlib>
 #include <utility>
 #include <vector>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <QFileInfo>
+#include <windows.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <clocale>
@@ -131,6 +138,23 @@ void QuietenRuntimeDirectoryNotice(TStartUp&)
 #endif
 }
 
+// A line for the user: on standard error, or where there is none (a program
+// started from Windows' desktop has none) in a box of the system's.
+void Tell(const QString& line)
+{
+#ifdef Q_OS_WIN
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE) {
+        const QString title = QString::fromUtf8(WindowTitle);
+        MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(line.utf16()),
+                    reinterpret_cast<const wchar_t*>(title.utf16()), MB_OK | MB_ICONERROR);
+        return;
+    }
+#endif
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
 // -- a desktop that is not there: what Qt says while its platform starts is
 // held back; should the platform fail, Qt's long report and its abort give
 // way to one line saying what is wrong and what to do, and exit status 1.
@@ -160,8 +184,7 @@ void HoldWhilePlatformStarts(QtMsgType type, const QMessageLogContext& context, 
     for (const THeldMessage& held : Held)
         said.append(held.Text);
     said.append(message);
-    const QString line = MissingDesktopLine(said, StartArguments) + QLatin1Char('\n');
-    std::fputs(line.toLocal8Bit().constData(), stderr);
+    Tell(MissingDesktopLine(said, StartArguments));
     std::fflush(nullptr);
     std::_Exit(EXIT_FAILURE); // the platform half made: no destructor of Qt's is to run
 }
@@ -187,6 +210,45 @@ std::pair<QString, QString> AskedFor(const QStringList& arguments, const char* o
     if (IsSet(variable))
         return {qEnvironmentVariable(variable), QString::fromLatin1(variable)};
     return {};
+}
+
+// Where Windows' Qt finds no plugin for the platform it is to start, it shows
+// its long report in a box of its own before the program could say a word:
+// so the program looks first, where Qt looks (beside the program, in
+// QT_PLUGIN_PATH and QT_QPA_PLATFORM_PLUGIN_PATH), for a plugin of each name
+// asked for (QT_QPA_PLATFORM or -platform, "windows" unasked), and where
+// there is none, says so in the words of a platform that failed, and ends.
+void LookForThePlatformPlugin(TStartUp& startUp)
+{
+#ifdef Q_OS_WIN
+    const QString asked = AskedFor(startUp.Arguments, "platform", "QT_QPA_PLATFORM").first;
+    wchar_t program[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    QStringList folders{QFileInfo(QString::fromWCharArray(program, static_cast<int>(length))).absolutePath()
+                        + QStringLiteral("/platforms")};
+    for (const QString& folder : qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        folders.append(folder + QStringLiteral("/platforms"));
+    if (IsSet("QT_QPA_PLATFORM_PLUGIN_PATH"))
+        folders.append(qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"));
+    QStringList available;
+    for (const QString& folder : folders) {
+        for (const QString& file : QDir(folder).entryList({QStringLiteral("q*.dll")}, QDir::Files))
+            available.append(file.mid(1, file.size() - 5));
+    }
+    QStringList said;
+    for (const QString& entry : (asked.isEmpty() ? QStringLiteral("windows") : asked).split(QLatin1Char(';'))) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0);
+        if (available.contains(name, Qt::CaseInsensitive))
+            return;
+        said.append(QStringLiteral("Could not find the Qt platform plugin \"%1\" in \"\"").arg(name));
+    }
+    available.removeDuplicates();
+    said.append(QStringLiteral("Available platform plugins are: %1.").arg(available.join(QStringLiteral(", "))));
+    Tell(MissingDesktopLine(said, startUp.Arguments));
+    std::exit(EXIT_FAILURE);
+#else
+    Q_UNUSED(startUp);
+#endif
 }
 
 // -- scales out of range
@@ -236,6 +298,7 @@ constexpr TEnvironmentShim Shims[] = {
     {"a character type that is not UTF-8: C.UTF-8", UseUtf8CharacterType},
     {"no XDG_RUNTIME_DIR: Qt's notice of it kept off the terminal", QuietenRuntimeDirectoryNotice},
     {"a desktop that is not there: one line, exit status 1", TellAMissingDesktopInOneLine},
+    {"Windows: a platform with no plugin told before Qt's own box", LookForThePlatformPlugin},
     {"a scale or font resolution out of range: set aside", SetAsideScalesOutOfRange},
     {"a scale factor below 1: the window's to shrink by", TakeOverShrinkingScale},
 };
