@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -167,26 +168,29 @@ struct THeldMessage {
 };
 QtMessageHandler BeforeHolding = nullptr;
 bool PlatformStarting = false;
+std::mutex HeldLock; // a platform's own threads may talk as it starts
 std::vector<THeldMessage> Held;
 QStringList StartArguments;
 
 void HoldWhilePlatformStarts(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (!PlatformStarting) {
-        BeforeHolding(type, context, message);
-        return;
+    {
+        const std::lock_guard lock(HeldLock);
+        if (PlatformStarting && type != QtFatalMsg) {
+            Held.push_back({type, context.file, context.function, context.category, context.line, message});
+            return;
+        }
+        if (PlatformStarting) {
+            QStringList said;
+            for (const THeldMessage& held : Held)
+                said.append(held.Text);
+            said.append(message);
+            Tell(MissingDesktopLine(said, StartArguments));
+            std::fflush(nullptr);
+            std::_Exit(EXIT_FAILURE); // the platform half made: no destructor of Qt's is to run
+        }
     }
-    if (type != QtFatalMsg) {
-        Held.push_back({type, context.file, context.function, context.category, context.line, message});
-        return;
-    }
-    QStringList said;
-    for (const THeldMessage& held : Held)
-        said.append(held.Text);
-    said.append(message);
-    Tell(MissingDesktopLine(said, StartArguments));
-    std::fflush(nullptr);
-    std::_Exit(EXIT_FAILURE); // the platform half made: no destructor of Qt's is to run
+    BeforeHolding(type, context, message);
 }
 
 void TellAMissingDesktopInOneLine(TStartUp& startUp)
@@ -316,11 +320,16 @@ TStartUp ApplyEnvironmentShims(const QStringList& arguments)
 
 void PlatformStarted()
 {
-    PlatformStarting = false;
-    for (const THeldMessage& held : std::exchange(Held, {})) {
-        const QMessageLogContext context(held.File.constData(), held.Line, held.Function.constData(),
-                                         held.Category.constData());
-        BeforeHolding(held.Type, context, held.Text);
+    std::vector<THeldMessage> held;
+    {
+        const std::lock_guard lock(HeldLock);
+        PlatformStarting = false;
+        held.swap(Held);
+    }
+    for (const THeldMessage& message : held) {
+        const QMessageLogContext context(message.File.constData(), message.Line, message.Function.constData(),
+                                         message.Category.constData());
+        BeforeHolding(message.Type, context, message.Text);
     }
 }
 
