@@ -76,11 +76,17 @@ std::optional<int> FollowCommandLine()
 
 int main(int argc, char* argv[])
 {
-    const TStartUp startUp = ApplyEnvironmentShims();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const TStartUp startUp = ApplyEnvironmentShims(arguments);
+    for (const QString& notice : startUp.Notices)
+        std::fputs((notice + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     QCoreApplication::setApplicationName(ProgramName);
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
     QGuiApplication::setDesktopFileName(DesktopEntry);
     QApplication application(argc, argv); // sets the locale from the environment
+    PlatformStarted();
     if (const std::optional<int> status = FollowCommandLine())
         return *status;
     // A platform asked for on the command line (-platform offscreen) needs no display.

@@ -8,15 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The frame is not known before the window is first shown: a title bar and
-// borders as the common window managers draw them. Once the window is framed,
-// its place is reckoned again by the real frame.
-constexpr QMargins AssumedFrame{4, 30, 4, 4};
-
-} // namespace
-
 TScreenFit TScreenFit::For(const QRect& area, const QSize& client, const QMargins& frame, QPoint preferred)
 {
     const QSize framed = client.grownBy(frame);
@@ -38,14 +29,30 @@ TScreenFit TScreenFit::BeforeFramed(const QSize& client, qreal asked)
     return Framed(screen ? screen : QGuiApplication::primaryScreen(), client, asked, AssumedFrame);
 }
 
-// The window is laid out at the scale asked for first, and fitted as that.
 TScreenFit TScreenFit::Framed(const QScreen* screen, const QSize& client, qreal asked, const QMargins& frame)
+{
+    return InArea(screen ? screen->availableGeometry() : QRect(), client, asked, frame);
+}
+
+TScreenFit TScreenFit::InArea(const QRect& area, const QSize& client, qreal asked, const QMargins& frame)
 {
     const QPoint preferred = WindowPosition * asked;
     TScreenFit fit{preferred, 1};
-    if (screen)
-        fit = For(screen->availableGeometry(), client * asked, frame, preferred);
+    if (!area.isEmpty())
+        fit = For(area, client * asked, frame, preferred);
     fit.Scale *= asked;
+    return fit;
+}
+
+TScreenFit TScreenFit::Followed(const QRect& area, const QSize& client, qreal asked, const QMargins& frame,
+                                const TScreenFit& now, QPoint framePosition)
+{
+    if (area.isEmpty())
+        return {framePosition, now.Scale}; // no room known: as it is, until a screen comes
+    TScreenFit fit = InArea(area, client, asked, frame);
+    const QRect framed(framePosition, QSize(now.Scaled(client.width()), now.Scaled(client.height())).grownBy(frame));
+    if (fit.Scale == now.Scale && area.contains(framed))
+        fit.FramePosition = framePosition;
     return fit;
 }
 
@@ -59,7 +66,8 @@ qreal TScreenFit::TakeOverShrinkingScale()
 {
     bool number = false;
     const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&number);
-    if (!number || factor <= 0 || factor >= 1)
+    // Written so that NaN, which fails every comparison, is left to the caller too.
+    if (!number || !(factor >= LeastScaleFactor && factor < 1))
         return 1;
     qunsetenv("QT_SCALE_FACTOR");
     return factor;

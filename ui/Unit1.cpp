@@ -19,6 +19,8 @@
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <string_view>
@@ -342,6 +344,61 @@ void TForm1::moveEvent(QMoveEvent* event)
         = TScreenFit::Framed(screen(), ClientSize, FAskedScale, TScreenFit::FrameMargins(frame, geometry()));
     if (fit.Scale != FFit.Scale)
         Refit(fit);
+    if (fit.FramePosition != pos())
+        move(fit.FramePosition);
+}
+
+// From its first showing on, the window follows its screen: a change of the
+// screen's size or available area, another screen (the window moved, or the
+// one it was on gone), a screen added or made the main one (an output come
+// back where none was active) fits it again as at start. A change comes as
+// several signals; the window is fitted once they have been handled.
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(FFollowingScreens, true))
+        return;
+    connect(windowHandle(), &QWindow::screenChanged, this, &TForm1::FollowScreen);
+    connect(qApp, &QGuiApplication::screenAdded, this, &TForm1::QueueScreenFit);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TForm1::QueueScreenFit);
+    FFollowedScreen = screen();
+    if (FFollowedScreen) {
+        connect(FFollowedScreen, &QScreen::geometryChanged, this, &TForm1::QueueScreenFit);
+        connect(FFollowedScreen, &QScreen::availableGeometryChanged, this, &TForm1::QueueScreenFit);
+    }
+}
+
+void TForm1::FollowScreen(QScreen* screen)
+{
+    if (FFollowedScreen)
+        disconnect(FFollowedScreen, nullptr, this, nullptr);
+    FFollowedScreen = screen;
+    if (screen) {
+        connect(screen, &QScreen::geometryChanged, this, &TForm1::QueueScreenFit);
+        connect(screen, &QScreen::availableGeometryChanged, this, &TForm1::QueueScreenFit);
+    }
+    QueueScreenFit();
+}
+
+void TForm1::QueueScreenFit()
+{
+    if (!std::exchange(FScreenFitQueued, true))
+        QMetaObject::invokeMethod(this, &TForm1::FitToScreen, Qt::QueuedConnection);
+}
+
+// By the real frame once there is one; until then by the one assumed.
+void TForm1::FitToScreen()
+{
+    FScreenFitQueued = false;
+    const QRect frame = frameGeometry();
+    const QMargins margins
+        = frame.size() == size() ? TScreenFit::AssumedFrame : TScreenFit::FrameMargins(frame, geometry());
+    const QScreen* on = screen();
+    const TScreenFit fit = TScreenFit::Followed(on ? on->availableGeometry() : QRect(), ClientSize, FAskedScale,
+                                                margins, FFit, pos());
+    if (fit.Scale != FFit.Scale)
+        Refit(fit);
+    FFit = fit;
     if (fit.FramePosition != pos())
         move(fit.FramePosition);
 }

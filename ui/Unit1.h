@@ -8,6 +8,7 @@
 #include "TScreenFit.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -17,6 +18,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScreen;
 class TAnnouncer;
 class TClickFilter;
 class TColourBox;
@@ -45,6 +47,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -86,6 +89,9 @@ private:
     template <typename TControl> TControl* Control(const char* name) const;
     void LayOut();
     void Refit(const TScreenFit& fit);
+    void FollowScreen(QScreen* screen);
+    void QueueScreenFit();
+    void FitToScreen();
 
     void FormCreate();
     void FormActivate();
@@ -130,4 +136,7 @@ private:
     QMetaObject::Connection FFocusFollower; // the application's focus changes, while the window is whole
     bool FActivated = false;
     bool FPlacedByItsFrame = false;
+    QPointer<QScreen> FFollowedScreen; // the screen whose changes the window follows
+    bool FFollowingScreens = false;
+    bool FScreenFitQueued = false;
 };

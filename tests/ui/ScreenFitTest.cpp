@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -26,6 +27,9 @@ private slots:
     void theFrameOpensWhereItFitsOrScaledAtTheTopLeft_data();
     void theFrameOpensWhereItFitsOrScaledAtTheTopLeft();
     void theWindowLiesWholeOnItsScreen();
+    void aChangedScreenFitsTheWindowAgainAsAtStart_data();
+    void aChangedScreenFitsTheWindowAgainAsAtStart();
+    void theWindowFollowsItsScreenFromNoneToSmallAndLarge();
 };
 
 void ScreenFitTest::theFrameOpensWhereItFitsOrScaledAtTheTopLeft_data()
@@ -111,6 +115,82 @@ void ScreenFitTest::theWindowLiesWholeOnItsScreen()
              fit.Scaled(panel.left() + TaskPanelWidth) - fit.Scaled(panel.left()));
     QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Label1"))->font().pixelSize(),
              fit.Scaled(FontFor(TFontRole::Normal).pixelSize()));
+}
+
+void ScreenFitTest::aChangedScreenFitsTheWindowAgainAsAtStart_data()
+{
+    QTest::addColumn<QRect>("area");      // the available area once the screen has changed
+    QTest::addColumn<qreal>("asked");     // the scale the desktop asks for
+    QTest::addColumn<QPoint>("framedAt"); // where the window's frame is
+    QTest::addColumn<qreal>("before");    // the scale it is laid out at
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<qreal>("scale");
+
+    const qreal netbook = (1024.0 - 2) / ClientSize.width();
+    QTest::newRow("1280x800 turned 1024x600: shrunk, at the area's top-left")
+        << QRect(0, 0, 1024, 600) << 1.0 << WindowPosition << 1.0 << QPoint(0, 0) << netbook;
+    QTest::newRow("1024x600 turned 1280x800 again: full size, at its start place")
+        << QRect(0, 0, 1280, 800) << 1.0 << QPoint(0, 0) << netbook << WindowPosition << 1.0;
+    QTest::newRow("a smaller area it still lies whole in, moved there: it stays")
+        << QRect(0, 0, 1600, 900) << 1.0 << QPoint(400, 200) << 1.0 << QPoint(400, 200) << 1.0;
+    QTest::newRow("a smaller area it no longer lies whole in: its start place, moved the least")
+        << QRect(0, 0, 1152, 620) << 1.0 << QPoint(400, 200) << 1.0
+        << QPoint(1152 - Framed.width(), 620 - Framed.height()) << 1.0;
+    QTest::newRow("the output gone, a screen of no size: as it was")
+        << QRect() << 1.0 << QPoint(0, 0) << netbook << QPoint(0, 0) << netbook;
+    QTest::newRow("started on a screen of no size, a 1024x600 one comes: shrunk to it")
+        << QRect(0, 0, 1024, 600) << 1.0 << WindowPosition << 1.0 << QPoint(0, 0) << netbook;
+    QTest::newRow("moved onto a netbook right of the main screen: shrunk, at its top-left")
+        << QRect(1280, 0, 1024, 600) << 1.0 << QPoint(1400, 60) << 1.0 << QPoint(1280, 0) << netbook;
+    QTest::newRow("shrinking by 0.8 asked, 1280x800 turned 1024x600: whole as it is")
+        << QRect(0, 0, 1024, 600) << 0.8 << WindowPosition * 0.8 << 0.8 << WindowPosition * 0.8 << 0.8;
+}
+
+// The rule as a function of the area, the scale asked for and the window's
+// place and scale: the same fit as at start, but a window that keeps its
+// scale and still lies whole stays where it was put.
+void ScreenFitTest::aChangedScreenFitsTheWindowAgainAsAtStart()
+{
+    QFETCH(QRect, area);
+    QFETCH(qreal, asked);
+    QFETCH(QPoint, framedAt);
+    QFETCH(qreal, before);
+    QFETCH(QPoint, position);
+    QFETCH(qreal, scale);
+    const TScreenFit fit = TScreenFit::Followed(area, ClientSize, asked, Openbox, {framedAt, before}, framedAt);
+    QCOMPARE(fit.FramePosition, position);
+    QCOMPARE(fit.Scale, scale);
+    if (area.isEmpty())
+        return;
+    const QRect framed(fit.FramePosition,
+                       QSize(fit.Scaled(ClientSize.width()), fit.Scaled(ClientSize.height())).grownBy(Openbox));
+    QVERIFY(area.contains(framed));
+}
+
+// The window itself, on the screens of a dock: one of no size (no output
+// active) it starts on, then a netbook's and a desk's, each as Qt moves the
+// window to another screen.
+void ScreenFitTest::theWindowFollowsItsScreenFromNoneToSmallAndLarge()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 3 || !screens[0]->geometry().isEmpty())
+        QSKIP("needs a screen of no size and two others (the dock's screens of this suite's CMakeLists.txt)");
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->size(), ClientSize);
+    QCOMPARE(form->Fit().Scale, 1.0);
+    for (QScreen* screen : {screens[2], screens[1]}) {
+        form->windowHandle()->setScreen(screen);
+        const QRect area = screen->availableGeometry();
+        const auto whole = [&] { return area.contains(form->frameGeometry()); };
+        QTRY_VERIFY2(whole(), qPrintable(QStringLiteral("on %1: %2x%3 at %4,%5").arg(screen->name())
+                                             .arg(form->width()).arg(form->height())
+                                             .arg(form->x()).arg(form->y())));
+        const bool room = QSize(ClientSize.grownBy(Openbox)).width() <= area.width();
+        QCOMPARE(form->size() == ClientSize, room);
+        QCOMPARE(form->size(), QSize(form->Fit().Scaled(ClientSize.width()), form->Fit().Scaled(ClientSize.height())));
+    }
 }
 
 QTEST_MAIN(ScreenFitTest)

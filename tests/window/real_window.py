@@ -63,10 +63,15 @@ SKIPPED = 77
 @dataclass(frozen=True)
 class Xvfb:
     """Xvfb with an X window manager as its desktop starts it, and a panel
-    along the screen's bottom that reserves its height (taskbar px)."""
+    along the screen's bottom that reserves its height (taskbar px). Its
+    screen may be turned to other sizes under the running program (changes,
+    each no larger than the screen it starts at: Xvfb's most), or have no
+    output active when the program starts (dark), until the check turns it on."""
     wm: str = "openbox"
     screen: tuple = desktop.SCREEN
     taskbar: int = 0
+    changes: tuple = ()
+    dark: bool = False
     # What a check can do here: click with the real pointer, read the
     # screen's pixels, and judge the frame the window manager puts round the
     # window and where it places it.
@@ -89,6 +94,12 @@ class Xvfb:
             session.start_window_manager(self.wm, X_WINDOW_MANAGERS[self.wm])
         if self.taskbar:
             start_taskbar(session, self.wm, self.screen, self.taskbar)
+        if self.dark:
+            turn_screen(session, None, self.screen)
+
+    @property
+    def screen_changes(self):
+        return bool(self.changes) or self.dark
 
     def unavailable(self):
         """Why this window manager cannot manage X11 windows at all, or None."""
@@ -154,6 +165,33 @@ def start_taskbar(session, wm, screen, height):
                                     f"{desktop.START_SECONDS} s: _NET_WORKAREA is {x.prop(x.root, '_NET_WORKAREA')}")
 
 
+def turn_screen(session, size, screen):
+    """The output of the session's Xvfb at this size, as a laptop's resolution
+    is changed or its lid opened (None: no output active, the screen's frame
+    buffer kept at screen), through RandR as xrandr sets it."""
+    def xrandr(*args):
+        done = subprocess.run(["xrandr", "-display", session.display, *args], stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True)
+        return done.returncode, (done.stdout + done.stderr).strip()
+
+    code, listed = xrandr()
+    output = re.search(r"^(\S+) connected", listed, re.MULTILINE)
+    if code != 0 or not output:
+        raise StepFailed("screen change", f"xrandr found no output: {listed[-500:]}")
+    if size is None:
+        args = ["--output", output.group(1), "--off", "--fb", "%dx%d" % screen]
+    else:
+        mode = "%dx%d" % size
+        if not re.search(rf"^\s+{mode}\s", listed, re.MULTILINE):
+            # Xvfb takes any mode it is given.
+            xrandr("--newmode", mode, "0", str(size[0]), "0", "0", "0", str(size[1]), "0", "0", "0")
+            xrandr("--addmode", output.group(1), mode)
+        args = ["--output", output.group(1), "--mode", mode, "--fb", mode]
+    code, said = xrandr(*args)
+    if code != 0:
+        raise StepFailed("screen change", f"xrandr {' '.join(args)} failed: {said[-500:]}")
+
+
 @dataclass(frozen=True)
 class Weston:
     """weston's headless compositor: with xwayland, a Wayland session that
@@ -168,6 +206,8 @@ class Weston:
     @property
     def name(self):
         return "xwayland" if self.xwayland else "wayland"
+
+    screen_changes = False
 
     @property
     def pixels(self):
@@ -441,6 +481,7 @@ class Setup:
     scale: float = 1.0  # QT_SCALE_FACTOR; under Wine, the prefix's DPI (LogPixels) of 96 times it
     locale: str = "C.UTF-8"  # None: no locale variables at all, the C locale
     reference: bool = False  # the start board must match docs/screenshot.png pixel for pixel
+    env: tuple = ()  # (name, value) pairs more in the program's environment
 
 
 INSTALLED, WINE, WINE_INSTALLED = Native(installed=True), Wine(), Wine(installed=True)
@@ -490,6 +531,18 @@ SETUPS = [
           "GNOME's window manager at 1024 x 600 above a panel: a 37 px title bar (39 px from mutter 48 on, drawn by a client "
           "of its own that bears the window's title too)",
           display=Xvfb("mutter", (1024, 600), taskbar=32)),
+    Setup("screen-turned", "RealWindowFollowsItsScreenTurnedSmallerAndBack",
+          "the screen turned 1024 x 600 and back under the running program: the window kept its place and size, "
+          "its side panel and bottom row off the screen", display=Xvfb(changes=((1024, 600), desktop.SCREEN))),
+    Setup("screen-turned-xfwm4", "RealWindowFollowsItsScreenTurnedSmallerAndBackUnderXfwm4",
+          "the same under Xfce's window manager, with its own frame",
+          display=Xvfb("xfwm4", changes=((1024, 600), desktop.SCREEN))),
+    Setup("no-output", "RealWindowTakesItsSizeOnceAnOutputIsActive",
+          "started while no output was active (a laptop's lid shut on a dock): a 10 x 6 window that stayed so",
+          display=Xvfb(dark=True)),
+    Setup("scales-set-aside", "RealWindowOpensAsIfUnsetWithScalesOutOfRange",
+          "QT_SCALE_FACTOR=nan and QT_FONT_DPI=100000: no window at all, or one of 10417 x 6250",
+          env=(("QT_SCALE_FACTOR", "nan"), ("QT_FONT_DPI", "100000")), reference=True),
     Setup("xwayland", "RealWindowRunsThroughXWaylandUnderWeston",
           "a Wayland session offering X: the program must choose X", display=Weston(xwayland=True)),
     Setup("wayland", "RealWindowRunsNativelyUnderWestonAlone",
@@ -527,7 +580,8 @@ class Session(desktop.Session):
 
     def start_program(self, program, extra_env=None):
         setup = self.setup
-        env = dict(self.env(), **PALETTES[setup.palette].env, **setup.launcher.env(self, setup), **(extra_env or {}))
+        env = dict(self.env(), **PALETTES[setup.palette].env, **setup.launcher.env(self, setup), **dict(setup.env),
+                   **(extra_env or {}))
         # A fresh log per run, so what a run said is its own.
         log = f"program-{len(self.procs)}.log"
         proc = self.spawn(setup.launcher.argv(self, program), log, env)
@@ -904,8 +958,43 @@ def survives_its_first_frame(row):
     yield found(said == "(nothing)", "the program says nothing on stderr", f"it said: {said}")
 
 
+@needs("frames", "screen changes")
+def follows_its_screen(row):
+    """The screen changes under the running program, as a laptop's resolution
+    is changed or it is plugged into a projector: once the window manager has
+    the new work area, the window is fitted again as at start, whole on the
+    screen, shrunk where it has to be and at full size again where there is
+    room. A screen with no output active at start gets one; the checks that
+    follow judge the window on it."""
+    from Xlib import X
+
+    x, v, display = row.session.x, row.view, row.display
+
+    def turned(size):
+        def work_area():
+            return row.available_area() == (0, 0) + tuple(size)
+
+        x.await_root_change(work_area, desktop.START_SECONDS)
+        # The program answers the screen's change after the window manager has
+        # answered it; it has once its client has the size its frame leaves room for.
+        x.await_change(v.window, X.StructureNotifyMask, lambda _: row.refitted(row.player(v.window)), RESIZE_SECONDS)
+        v.locate()
+
+    if display.dark:
+        turn_screen(row.session, display.screen, display.screen)
+        turned(display.screen)
+        yield note(f"an output of {display.screen[0]}x{display.screen[1]} is active now, where none was at start")
+        return
+    for size in display.changes:
+        turn_screen(row.session, size, display.screen)
+        turned(size)
+        yield note(f"the screen is {size[0]}x{size[1]} now")
+        for check in (client_at_its_size, frame_on_the_available_area, frame_where_the_program_puts_it):
+            yield from check(row)
+
+
 WINDOW_CHECKS = [
-    client_at_its_size, frame_on_the_available_area, frame_where_the_program_puts_it, named_by_its_title,
+    follows_its_screen, client_at_its_size, frame_on_the_available_area, frame_where_the_program_puts_it, named_by_its_title,
     stays_on_top, size_fixed_by_its_hints, asks_for_no_minimise_or_maximise, window_manager_allows_no_resizing,
     tied_to_its_desktop_entry, keeps_its_size_when_asked_to_resize,
     configured_by_the_compositor, toplevel_fixed_in_size, no_title_bar_of_qts_own, toplevel_titled_and_named,
@@ -1183,7 +1272,7 @@ class Row:
     def offers(self, need):
         have = {"pointer": self.display.pointer, "pixels": self.display.pixels, "frames": self.display.frames,
                 "protocol": self.display.protocol, "desktop entry": self.launcher.tied_to_desktop_entry,
-                "reference": self.setup.reference}
+                "reference": self.setup.reference, "screen changes": self.display.screen_changes}
         if need.startswith("no "):
             return not have[need[3:]]
         return have[need]
