@@ -300,7 +300,7 @@ std::string Cell(const char* format, double first, double second = 0)
 void Row(const std::string& figure, const std::string& program, const std::string& floor, const std::string& against,
          const std::string& goal)
 {
-    std::printf("%-34s %-17s  %-17s  %-10s %s\n", figure.c_str(), program.c_str(), floor.c_str(), against.c_str(),
+    std::printf("%-46s %-17s  %-17s  %-10s %s\n", figure.c_str(), program.c_str(), floor.c_str(), against.c_str(),
                 goal.c_str());
 }
 
