@@ -94,8 +94,8 @@ int main(int argc, char* argv[])
         PrintNoDisplay();
         return EXIT_FAILURE;
     }
-    QApplication::setWindowIcon(WindowIcon());
     TForm1 Form1(startUp.AskedScale);
     Form1.show();
+    HandOverWindowIconOnceShown(Form1.windowHandle());
     return application.exec();
 }

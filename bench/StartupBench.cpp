@@ -1,12 +1,13 @@
 // startup_bench PAIRS LABEL PROGRAM FLOOR: starts PROGRAM and the FLOOR window
 // in turn on the X display of DISPLAY, PAIRS times each after a warm-up, and
-// prints three rows for LABEL: the median and least time from the start to
+// prints four rows for LABEL: the median and least time from the start to
 // the window being mapped and processor time by then, each with the median of
-// the pairs' ratios, and the median peak resident memory, with the
-// difference. Each is watched from outside as a desktop sees it: its clock
-// stops when the window manager maps its frame (or, with no window manager,
-// the window itself); then it is closed as the close box closes it, and its
-// peak memory over the whole run is what the kernel reports when it has ended.
+// the pairs' ratios, and the median resident memory at the map and at its
+// peak, each with the difference. Each is watched from outside as a desktop
+// sees it: its clock stops when the window manager maps its frame (or, with
+// no window manager, the window itself), when its resident memory is read
+// too; then it is closed as the close box closes it, and its peak memory over
+// the whole run is what the kernel reports when it has ended.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -49,7 +50,8 @@ constexpr int GoneTimeoutMs = 10'000;
 struct TSample {
     double Milliseconds;
     double CpuMilliseconds;
-    double MiB;
+    double MiBAtMap;
+    double PeakMiB;
 };
 
 [[noreturn]] void Fail(const std::string& message)
@@ -166,6 +168,21 @@ std::int64_t CpuNanoseconds(pid_t process)
     return error ? -1 : total;
 }
 
+// The process's resident memory now, in KiB (VmRSS), or -1 where /proc has none.
+long ResidentKiB(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string field;
+    long kib = -1;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            status >> kib;
+            break;
+        }
+    }
+    return kib;
+}
+
 int WaitForExit(pid_t child, int pidFd, rusage& usage)
 {
     pollfd fd{pidFd, POLLIN, 0};
@@ -207,6 +224,7 @@ TSample Run(TDisplay& display, const std::string& program)
     // frame; without one the window itself is mapped.
     xcb_window_t reparented = 0, mapped = 0;
     std::int64_t mappedAt = 0, cpuAtMap = 0;
+    long kibAtMap = -1;
     const bool seen = display.WaitFor(
         [&](const xcb_generic_event_t& event) {
             switch (event.response_type & 0x7f) {
@@ -222,6 +240,7 @@ TSample Run(TDisplay& display, const std::string& program)
                     return false;
                 mappedAt = MonotonicNanoseconds();
                 cpuAtMap = CpuNanoseconds(child);
+                kibAtMap = ResidentKiB(child);
                 mapped = map.window;
                 return true;
             }
@@ -253,10 +272,10 @@ TSample Run(TDisplay& display, const std::string& program)
         -1, GoneTimeoutMs);
     if (!gone)
         Fail("the window of " + program + " was not destroyed after it ended");
-    if (cpuAtMap < 0)
-        Fail("cannot read the processor time of " + program + " from /proc");
+    if (cpuAtMap < 0 || kibAtMap < 0)
+        Fail("cannot read the processor time or the memory of " + program + " from /proc");
     return {static_cast<double>(mappedAt - started) / 1e6, static_cast<double>(cpuAtMap) / 1e6,
-            static_cast<double>(usage.ru_maxrss) / 1024.0};
+            static_cast<double>(kibAtMap) / 1024.0, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 double Median(std::vector<double> values)
@@ -281,7 +300,7 @@ std::string Cell(const char* format, double first, double second = 0)
 void Row(const std::string& figure, const std::string& program, const std::string& floor, const std::string& against,
          const std::string& goal)
 {
-    std::printf("%-34s %-17s  %-17s  %-10s %s\n", figure.c_str(), program.c_str(), floor.c_str(), against.c_str(),
+    std::printf("%-46s %-17s  %-17s  %-10s %s\n", figure.c_str(), program.c_str(), floor.c_str(), against.c_str(),
                 goal.c_str());
 }
 
@@ -298,7 +317,7 @@ int main(int argc, char* argv[])
     const std::string programs[] = {argv[3], argv[4]};
 
     TDisplay display;
-    std::vector<double> times[2], cpu[2], memory[2];
+    std::vector<double> times[2], cpu[2], atMap[2], peak[2];
     for (int pair = -WarmUpPairs; pair < pairs; ++pair) {
         // Interleaved, so a slow spell of the machine falls on both alike.
         for (int which = 0; which < 2; ++which) {
@@ -307,7 +326,8 @@ int main(int argc, char* argv[])
                 continue;
             times[which].push_back(sample.Milliseconds);
             cpu[which].push_back(sample.CpuMilliseconds);
-            memory[which].push_back(sample.MiB);
+            atMap[which].push_back(sample.MiBAtMap);
+            peak[which].push_back(sample.PeakMiB);
         }
     }
 
@@ -319,15 +339,19 @@ int main(int argc, char* argv[])
             ratios.push_back(figures[0][pair] / figures[1][pair]);
         return Median(ratios);
     };
-    const double programPeak = Median(memory[0]);
-    const double floorPeak = Median(memory[1]);
+    const auto memoryRow = [&](const std::string& figure, const std::vector<double>(&figures)[2]) {
+        const double program = Median(figures[0]);
+        const double floor = Median(figures[1]);
+        Row(figure + label, Cell("%.1f", program), Cell("%.1f", floor), Cell("%+.1f", program - floor),
+            Cell("<= %+.0f", MemoryGoalMiB));
+    };
     Row("start-up (ms), " + label, Cell("%.1f (min %.1f)", Median(times[0]), Least(times[0])),
         Cell("%.1f (min %.1f)", Median(times[1]), Least(times[1])), Cell("x%.2f", pairRatio(times)),
         Cell("<= x%.2f", StartUpGoal));
     Row("processor (ms), " + label, Cell("%.1f (min %.1f)", Median(cpu[0]), Least(cpu[0])),
         Cell("%.1f (min %.1f)", Median(cpu[1]), Least(cpu[1])), Cell("x%.2f", pairRatio(cpu)),
         Cell("<= x%.2f", StartUpGoal));
-    Row("peak RSS (MiB), " + label, Cell("%.1f", programPeak), Cell("%.1f", floorPeak),
-        Cell("%+.1f", programPeak - floorPeak), Cell("<= %+.0f", MemoryGoalMiB));
+    memoryRow("RSS at map (MiB), ", atMap);
+    memoryRow("peak RSS (MiB), ", peak);
     return 0;
 }

@@ -2,7 +2,13 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QList>
+#include <QSize>
 #include <QString>
+
+#include <utility>
+
+class QWindow;
 
 // The sizes the owl is installed in as the desktop's icon (CMake's
 // TARVIK_ICON_SIZES, from resources/owl-sizes.txt), which the window's icon
@@ -23,12 +29,24 @@ inline constexpr qreal PictureScales[] = {TARVIK_PICTURE_SCALES};
 // screen. Named, only the reader of that format is asked.
 QImage ReadPicture(const QString& path);
 
-// A picture of the laid-out size in every one of PictureScales; Qt picks the
-// one for the device pixels asked for, and smooths any other scale from the
-// next larger. Where the laid-out file cannot be read, none, and one line on
-// stderr says so: the drill works without it.
-QIcon PictureAtEveryScale(const QString& path);
+// The files a picture comes in, by the scale each is drawn for: the laid-out
+// file at 1, then for each of PictureScales the file's name with @<scale>x, a
+// PNG rendered from the drawing, so that it is crisp where a desktop scales by
+// these.
+QList<std::pair<qreal, QString>> PictureFiles(const QString& path);
+
+// The picture for a place of so many device pixels, read from the one of its
+// files (each its laid-out size times its scale) that Qt would pick among all
+// of them: the smallest that covers the place, else the largest; Qt's icon
+// smooths it down to fit. Only that file is read, as a window opens with one
+// scale: reading them all would hold its first showing back. Where it cannot
+// be read, none, and one line on stderr says so: the drill works without it.
+QIcon PictureFor(const QString& path, QSize laidOut, QSize place);
 
 // The owl for the window's title bar and the desktop's task switcher, in
 // each of WindowIconSizes.
 QIcon WindowIcon();
+
+// Hands WindowIcon to the application once its window is first on the
+// screen and painted: read and sent before, it would hold the window back.
+void HandOverWindowIconOnceShown(QWindow* window);

@@ -77,6 +77,9 @@ TForm1::TForm1(qreal scale)
     setWindowTitle(QString::fromUtf8(WindowTitle));
     setAccessibleName(SpokenWords::Window());
     setAutoFillBackground(true);
+    // Before the controls, which measure their captions as they are made: in
+    // the toolkit's default font they would load a font the window never shows.
+    setFont(FontFor(TFontRole::Form, FFit.Scale));
 
     BuildControls();
     FHelp = Control<QGroupBox>(HelpBoxName);
@@ -202,7 +205,7 @@ QWidget* TForm1::BuildControl(const TControlSpec& spec, QWidget* parent)
     else if (spec.Geometry.size().isNull())
         laidOut.Sizing = TSizing::ToContent;
     if (spec.Kind == TControlKind::Picture)
-        laidOut.Picture = PictureAtEveryScale(text);
+        laidOut.Picture = text;
     FLayout.push_back(laidOut);
     return control;
 }
@@ -233,8 +236,11 @@ void TForm1::LayOut()
             SizeToText(static_cast<QLabel*>(control));
             break;
         }
-        if (!laidOut.Picture.isNull())
-            static_cast<QLabel*>(control)->setPixmap(laidOut.Picture.pixmap(control->size(), devicePixelRatioF()));
+        if (!laidOut.Picture.isEmpty()) {
+            const qreal pixels = devicePixelRatioF();
+            const QIcon picture = PictureFor(laidOut.Picture, laidOut.Geometry.size(), control->size() * pixels);
+            static_cast<QLabel*>(control)->setPixmap(picture.pixmap(control->size(), pixels));
+        }
     }
     FTaskPanelWidth = FBoards[0].Panel->width();
     FOverlayWidth = FHelp->width();

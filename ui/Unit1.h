@@ -7,7 +7,6 @@
 #include "TExerciseSet.h"
 #include "TScreenFit.h"
 
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -71,7 +70,7 @@ private:
         QRect Geometry;
         std::optional<TFontRole> Font{}; // none: the window's own
         TSizing Sizing = TSizing::AsLaidOut;
-        QIcon Picture{}; // the picture a label shows at its size, if any
+        QString Picture{}; // the file of the picture a label shows at its size, if any
     };
     struct TBoardControls {
         QGroupBox* Panel = nullptr;

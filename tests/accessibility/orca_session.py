@@ -195,12 +195,13 @@ class Orca:
     def act(self, actions):
         for action in actions:
             if isinstance(action, tuple):
+                # Handed to the window before the click returns.
                 x, y = action[1]
                 self.session.x.click(self.origin[0] + x, self.origin[1] + y)
             else:
                 self.session.x.key(action)
                 self.keys += 1
-            time.sleep(KEY_SECONDS)
+                time.sleep(KEY_SECONDS)
 
     def step(self, name, actions, must, must_not=()):
         """Does the actions, waits until each phrase of must has been said

@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QTest>
 
+#include <iterator>
+
 namespace {
 
 // Qt names each library it loads under this category ("... loaded library").
@@ -32,6 +34,7 @@ private slots:
     // First: it sees the plugins that the program's first pictures load.
     void theWindowAndItsIconLoadOnlyTheGifImagePlugin();
     void theOwlComesDrawnForEachScaleAtItsOwnSize();
+    void theIconIsHandedOverOnceTheWindowIsShown();
 };
 
 // Read as Qt reads a file by default, the PNGs would load every image plugin
@@ -61,10 +64,21 @@ void PictureTest::theWindowAndItsIconLoadOnlyTheGifImagePlugin()
 void PictureTest::theOwlComesDrawnForEachScaleAtItsOwnSize()
 {
     const TControlSpec& owl = ControlSpec("Image11");
-    QList<QSize> sizes{owl.Geometry.size()};
-    for (const qreal scale : PictureScales)
-        sizes.append((QSizeF(owl.Geometry.size()) * scale).toSize());
-    QCOMPARE(PictureAtEveryScale(QString::fromUtf8(owl.Text)).availableSizes(), sizes);
+    const QList<std::pair<qreal, QString>> files = PictureFiles(QString::fromUtf8(owl.Text));
+    QCOMPARE(files.size(), qsizetype(std::size(PictureScales)) + 1);
+    for (const auto& [scale, file] : files)
+        QCOMPARE(ReadPicture(file).size(), (QSizeF(owl.Geometry.size()) * scale).toSize());
+}
+
+// The window comes up without it, and gets it after its first frame.
+void PictureTest::theIconIsHandedOverOnceTheWindowIsShown()
+{
+    QGuiApplication::setWindowIcon({});
+    TForm1 form;
+    form.show();
+    HandOverWindowIconOnceShown(form.windowHandle());
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.windowIcon().availableSizes().size(), qsizetype(std::size(WindowIconSizes)));
 }
 
 QTEST_MAIN(PictureTest)

@@ -53,6 +53,9 @@ OPENBOX_SETTINGS = "/etc/xdg/openbox/rc.xml"
 HOVER_MS = 50
 HOLD_MS = 12
 BETWEEN_CLICKS_MS = 80
+# The longest another client (a window manager's grab) may hold the pointer after a click.
+POINTER_FREE_SECONDS = 30
+POINTER_FREE_INTERVAL = 0.005
 # A picture has settled once two grabs this far apart agree.
 SETTLE_SECONDS = 30
 SETTLE_GAP_SECONDS = 0.4
@@ -530,10 +533,12 @@ class XClient:
         self.d.sync()
 
     def click(self, x, y, times=1):
-        """Moves the pointer there and clicks it as often as asked. The X
-        server spaces the presses and releases itself (XTest's delays), so a
-        double click stays within the double-click time however late the
-        harness gets the processor on a busy machine."""
+        """Moves the pointer there and clicks it as often as asked, as a hand
+        does: each press and release reaches the program where the pointer
+        was aimed, before any move that follows. The X server spaces the
+        presses and releases itself (XTest's delays), so a double click stays
+        within the double-click time however late the harness gets the
+        processor on a busy machine."""
         from Xlib import X
         from Xlib.ext import xtest
 
@@ -541,7 +546,39 @@ class XClient:
         for i in range(times):
             xtest.fake_input(self.d, X.ButtonPress, 1, time=BETWEEN_CLICKS_MS if i else HOVER_MS)
             xtest.fake_input(self.d, X.ButtonRelease, 1, time=HOLD_MS)
-        self.d.sync()
+        self.await_pointer_free()
+
+    def await_pointer_free(self, seconds=POINTER_FREE_SECONDS):
+        """Returns once no client holds the pointer grabbed or frozen, when
+        every button event sent before has been handed to its window. A window
+        manager that grabs the button to raise the window it is pressed on
+        (openbox) freezes the pointer until it lets the press through; the
+        server meanwhile queues the release and takes the next move, and the
+        release, handled later, lands where the pointer went. The harness's
+        own grab is taken on the window the pointer is in, which sends no
+        window an enter or leave, and let go at once."""
+        from Xlib import X
+        from Xlib.error import XError
+
+        until = time.monotonic() + seconds
+        while True:
+            window = self.root
+            try:
+                while (child := window.query_pointer().child) != X.NONE:
+                    window = child
+                status = window.grab_pointer(False, 0, X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE,
+                                             X.CurrentTime)
+            except XError:
+                status = None  # the window went between the two requests: ask again
+            if status == X.GrabSuccess:
+                self.d.ungrab_pointer(X.CurrentTime)
+                self.d.sync()
+                return
+            if time.monotonic() >= until:
+                held = {X.AlreadyGrabbed: "grabbed", X.GrabFrozen: "frozen"}.get(status, "unavailable")
+                raise StepFailed("pointer", f"another client kept the pointer {held} for {seconds} s after a click")
+            # Asked again soon, not at once: a busy server is not kept busier.
+            time.sleep(POINTER_FREE_INTERVAL)
 
     def key(self, keys):
         """Presses a key, or keys held together written as "Insert+KP_Home",

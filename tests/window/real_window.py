@@ -851,8 +851,10 @@ def tied_to_its_desktop_entry(row):
                 f"WM_CLASS is {names}")
 
     from PIL import Image
+    from Xlib import X
 
-    data = x.prop(w, "_NET_WM_ICON")
+    # The program hands its icon over once the window is on the screen.
+    data = x.await_change(w, X.PropertyChangeMask, lambda _: x.prop(w, "_NET_WM_ICON"), STEP_SECONDS)
     data = list(data[1]) if data else []
     icons, matched, wrong = [], [], []
     while len(data) >= 2:
