@@ -1,10 +1,10 @@
 #include "TSpokenWords.h"
 
+#include "TControlSpec.h"
 #include "TNumberWords.h"
 
 namespace {
 
-const QString WindowWords = QStringLiteral("ТАРВИК, умножение десятичных дробей");
 const QString BoardWords = QStringLiteral("Умножение десятичных дробей, задание %1");
 const QString SolvedWords = QStringLiteral("решено");
 const QString WrongCardWords = QStringLiteral("%1 неверно");
@@ -31,6 +31,24 @@ QString Number(std::string_view text, TGrammaticalCase wordCase)
     const std::optional<std::string> words = DecimalInWords(number, wordCase);
     return words ? QString::fromStdString(*words) : QString::fromUtf8(number);
 }
+
+// A text as said, where a speech server would read its parenthesis aloud:
+// «А (Б)» is «А, б», a capitalised word after the parenthesis in lower case,
+// as it now stands inside the sentence.
+QString WithoutParentheses(const QString& text)
+{
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return text;
+    QString inside = text.mid(open + 1, close - open - 1).trimmed();
+    if (inside.size() > 1 && inside.at(0).isUpper() && inside.at(1).isLower())
+        inside[0] = inside.at(0).toLower();
+    return text.left(open).trimmed() + QStringLiteral(", ") + inside + text.mid(close + 1);
+}
+
+// The window as its title reads.
+const QString WindowWords = WithoutParentheses(QString::fromUtf8(WindowTitle));
 
 } // namespace
 

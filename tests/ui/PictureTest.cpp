@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QTest>
 
+#include "TReadableText.h"
+
 namespace {
 
 // Qt names each library it loads under this category ("... loaded library").
@@ -60,7 +62,7 @@ void PictureTest::theWindowAndItsIconLoadOnlyTheGifImagePlugin()
 // quietly smooth the next larger one to fit, and the owl would be blurred.
 void PictureTest::theOwlComesDrawnForEachScaleAtItsOwnSize()
 {
-    const TControlSpec& owl = ControlSpec("Image11");
+    const TControlSpec& owl = ControlSpec(OwlName);
     QList<QSize> sizes{owl.Geometry.size()};
     for (const qreal scale : PictureScales)
         sizes.append((QSizeF(owl.Geometry.size()) * scale).toSize());
