@@ -92,6 +92,7 @@ QJsonObject Parts()
     return {
         {QStringLiteral("taskPanels"), Names(TaskPanelNames)},
         {QStringLiteral("taskButtons"), Names(TaskButtonNames)},
+        {QStringLiteral("sidePanel"), QLatin1String(SidePanelName)},
         {QStringLiteral("helpButton"), QLatin1String(HelpButtonName)},
         {QStringLiteral("helpCaption"), QLatin1String(HelpCaptionName)},
         {QStringLiteral("closeHelpButton"), QLatin1String(CloseHelpButtonName)},

@@ -42,6 +42,7 @@ constexpr int TaskPanelWidth = 832;
 // The controls the window's code reaches by the part each plays, named once here.
 inline constexpr std::array<const char*, TaskCount> TaskPanelNames = {"GB1", "GB2", "GB3"};
 inline constexpr std::array<const char*, TaskCount> TaskButtonNames = {"BitBtn3", "BitBtn4", "BitBtn5"};
+constexpr const char* SidePanelName = "GroupBox27"; // the help button, the counters and the task buttons
 constexpr const char* HelpButtonName = "BitBtn1";
 constexpr const char* CloseHelpButtonName = "BitBtn2";
 constexpr const char* ExitButtonName = "BitBtn6";
@@ -101,21 +102,21 @@ constexpr int AnswerTextLeft(int task, int tag)
 // In creation order, which is also the stacking and keyboard order.
 inline constexpr TControlSpec WindowControls[] = {
     {TControlKind::TaskPanel, TaskPanelNames[0], "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 1},
-    {TControlKind::Box, "GroupBox27", "", {846, 38, 185, 530}},
-    {TControlKind::Box, "GroupBox28", "GroupBox27", {8, 14, 169, 100}},
+    {TControlKind::Box, SidePanelName, "", {846, 38, 185, 530}},
+    {TControlKind::Box, "GroupBox28", SidePanelName, {8, 14, 169, 100}},
     {TControlKind::Label, HelpCaptionName, "GroupBox28", {8, 8, 0, 0}, "справка"},
     {TControlKind::Button, HelpButtonName, "GroupBox28", {8, 32, 30, 30}, "?"},
     {TControlKind::Picture, OwlName, "GroupBox28", {94, 14, 67, 78}, ":/owl.gif"},
-    {TControlKind::Box, "GroupBox30", "GroupBox27", {8, 116, 169, 100}},
+    {TControlKind::Box, "GroupBox30", SidePanelName, {8, 116, 169, 100}},
     {TControlKind::Label, DoneCaptionName, "GroupBox30", {8, 8, 0, 0}, "выполнено"},
     {TControlKind::Counter, DoneCounterName, "GroupBox30", {55, 40, 60, 41}, "0"},
-    {TControlKind::Box, "GroupBox31", "GroupBox27", {8, 218, 169, 100}},
+    {TControlKind::Box, "GroupBox31", SidePanelName, {8, 218, 169, 100}},
     {TControlKind::Label, ErrorCaptionName, "GroupBox31", {8, 8, 0, 0}, "ошибки"},
     {TControlKind::Counter, ErrorCounterName, "GroupBox31", {55, 40, 60, 41}, "0"},
-    {TControlKind::Button, TaskButtonNames[0], "GroupBox27", {8, 320, 169, 30}, "задание 1"},
-    {TControlKind::Button, TaskButtonNames[1], "GroupBox27", {8, 352, 169, 30}, "задание 2"},
-    {TControlKind::Button, TaskButtonNames[2], "GroupBox27", {8, 384, 169, 30}, "задание 3"},
-    {TControlKind::Button, ExitButtonName, "GroupBox27", {8, 488, 169, 30}, "выход"},
+    {TControlKind::Button, TaskButtonNames[0], SidePanelName, {8, 320, 169, 30}, "задание 1"},
+    {TControlKind::Button, TaskButtonNames[1], SidePanelName, {8, 352, 169, 30}, "задание 2"},
+    {TControlKind::Button, TaskButtonNames[2], SidePanelName, {8, 384, 169, 30}, "задание 3"},
+    {TControlKind::Button, ExitButtonName, SidePanelName, {8, 488, 169, 30}, "выход"},
     {TControlKind::TaskPanel, TaskPanelNames[1], "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 2},
     {TControlKind::TaskPanel, TaskPanelNames[2], "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 3},
     {TControlKind::Box, HelpBoxName, "", {16, 154, OverlayWidth, 304}},

@@ -101,7 +101,7 @@ void ScreenFitTest::theWindowLiesWholeOnItsScreen()
     using namespace WindowParts;
     // The side panel, what it holds, and the cards in the board's far corners.
     for (const QString& name : {HelpButton, DoneCounter, ErrorCounter, TaskButton(1), TaskButton(2), TaskButton(3),
-                                ExitButton, Expression(1, 1), Answer(1, 2), QStringLiteral("GroupBox27"), OwlPicture}) {
+                                ExitButton, Expression(1, 1), Answer(1, 2), SidePanel, OwlPicture}) {
         QWidget* control = form->findChild<QWidget*>(name);
         const QRect inWindow(control->mapTo(form.get(), QPoint()), control->size());
         QVERIFY2(form->rect().contains(inWindow), qPrintable(name));

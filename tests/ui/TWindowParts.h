@@ -17,6 +17,7 @@ inline QString Name(const char* name) { return QLatin1String(name); }
 
 inline QString TaskPanel(int task) { return Name(TaskPanelNames[static_cast<std::size_t>(task - 1)]); }
 inline QString TaskButton(int task) { return Name(TaskButtonNames[static_cast<std::size_t>(task - 1)]); }
+inline const QString SidePanel = Name(SidePanelName);
 inline const QString HelpButton = Name(HelpButtonName);
 inline const QString CloseHelpButton = Name(CloseHelpButtonName);
 inline const QString ExitButton = Name(ExitButtonName);

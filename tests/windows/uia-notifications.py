@@ -48,7 +48,7 @@ def steps(words):
     window = layout.get()
     # The help as the Linux test hears it: its title, then its text in one
     # line; Wine logs its first sentence or so.
-    help_words = f"{window.text('Label14')}. {' '.join(window.text('Label15').split())}"
+    help_words = f"{window.text(window.part('helpTitle'))}. {' '.join(window.text(window.part('helpText')).split())}"
 
     def centre(column, row):
         return window.centre(window.cell(column, row)["box"])
@@ -58,9 +58,9 @@ def steps(words):
          [words("chosen", words.card(window.cards(1)[0, 0]))]),
         ("a click on answer 2 is wrong", ("click",) + centre(4, 4), [words("wrong", 1)]),
         ("a click on answer 1 is right", ("click",) + centre(3, 3), [words("right", 1)]),
-        ("\"?\" opens the help", ("click",) + window.centre("BitBtn1"), [help_words]),
+        ("\"?\" opens the help", ("click",) + window.centre(window.part("helpButton")), [help_words]),
         ("Esc closes the help", ("key", "escape"), [words("help closed")]),
-        ("\"задание 2\" starts task 2", ("click",) + window.centre("BitBtn4"), [words("task", 2, 0, 0)]),
+        ("\"задание 2\" starts task 2", ("click",) + window.centre(window.task_button(2)), [words("task", 2, 0, 0)]),
     ]
 
 
@@ -152,7 +152,7 @@ class Run:
                            f"what the reader is saying" + (f" (Wine logs its first {len(text)} characters)" if cut else ""),
                            f"it says {text!r} (kind {kind}, processing {processing}, provider {provider})")
             said = want
-        self.client_does("click", *layout.get().centre("BitBtn6"))
+        self.client_does("click", *layout.get().centre(layout.get().part("exitButton")))
         self.proc.wait(timeout=WAIT_SECONDS)
         self.check(self.proc.returncode == 0, "\"выход\" ends the program", f"exit code {self.proc.returncode}")
         extra = [call[4] for call in self.notifications()[said:]]
