@@ -34,14 +34,16 @@ try:
 except layout.LayoutMissing as missing:
     sys.exit(f"not ok - {missing}")
 HELP_TEXT = LAID_OUT.text(LAID_OUT.part("helpText"))  # in the lines the program wraps it into
-COUNTER_NAMES = DONE, ERRORS = tuple(LAID_OUT.text(LAID_OUT.part(caption)) for caption in ("doneCaption", "errorCaption"))
+COUNTER_NAMES = DONE, ERRORS = tuple(LAID_OUT.text(LAID_OUT.part(part)) for part in ("doneCaption", "errorCaption"))
 # The buttons by the names a screen reader hears: their captions; the help
 # button shows "?" and is named by its caption beside it.
-HELP_BUTTON, CLOSE_HELP, EXIT = (LAID_OUT.text(LAID_OUT.part(part)) for part in ("helpCaption", "closeHelpButton", "exitButton"))
+HELP_BUTTON, CLOSE_HELP, EXIT = (LAID_OUT.text(LAID_OUT.part(part))
+                                 for part in ("helpCaption", "closeHelpButton", "exitButton"))
 TASK_BUTTONS = {task: LAID_OUT.text(LAID_OUT.task_button(task)) for task in (1, 2, 3)}
 HELP_TITLE = LAID_OUT.text(LAID_OUT.part("helpTitle"))
 # The cards the steps below play, by their pairs: what they show at a start.
-EXPRESSION_1, ANSWER_1, ANSWER_2 = (LAID_OUT.card_text(1, tag, role) for tag, role in ((1, "expression"), (1, "answer"), (2, "answer")))
+EXPRESSION_1, ANSWER_1, ANSWER_2 = (LAID_OUT.card_text(1, tag, role)
+                                    for tag, role in ((1, "expression"), (1, "answer"), (2, "answer")))
 TASK_2_AT_2_0 = LAID_OUT.text(LAID_OUT.cell(2, 0, task=2)["label"])  # under task 1's card (2,0)
 TASK_2_UNDER_THE_HELP = LAID_OUT.card_text(2, 4, "expression"), LAID_OUT.card_text(2, 6, "expression")
 WHITE, RED = (LAID_OUT.colour("light", role) for role in ("window", "error"))

@@ -26,25 +26,29 @@ def play(orca):
     laid_out = layout.get()
     # The buttons by their captions, the help button by the one beside it;
     # the help by its first words.
-    help_button, close_help, task_2 = (laid_out.text(name) for name in ("Label13", "BitBtn2", "BitBtn4"))
-    done_caption, errors_caption = (laid_out.text(name) for name in ("Label16", "Label17"))
-    help_begins = " ".join(laid_out.text("Label15").split()[:3])
-    first_row = ["1,2 * 0,1", "31,4 * 0,1", "0,1 * 0,1"]
+    help_button, close_help, task_2 = (laid_out.text(name) for name in (
+        laid_out.part("helpCaption"), laid_out.part("closeHelpButton"), laid_out.task_button(2)))
+    done_caption, errors_caption = (laid_out.text(laid_out.part(part)) for part in ("doneCaption", "errorCaption"))
+    help_begins = " ".join(laid_out.text(laid_out.part("helpText")).split()[:3])
+    at = laid_out.cards  # a board's texts by (column, row)
+    first_row = [at(1)[column, 0] for column in range(3)]
     # Orca's first words run on to the card it starts on.
     orca.step("Orca, started after the program, finds its window and the first card", [],
-              [w("window"), button(w.card("1,2 * 0,1"))])
-    orca.step("the arrows move along the row", ["Right"], [button(w.card("31,4 * 0,1"))])
+              [w("window"), button(w.card(at(1)[0, 0]))])
+    orca.step("the arrows move along the row", ["Right"], [button(w.card(at(1)[1, 0]))])
     orca.step("and down the column, to a blank", ["Down", "Down"],
-              [button(w.card("0,4 * 0,1")), w("blank")], [w.card("31,4 * 0,1")])
+              [button(w.card(at(1)[1, 1])), w("blank")], [w.card(at(1)[1, 0])])
     orca.step("and stop at the board's edge", ["Left", "Left", "Left"],
-              [button(w.card("28,3 * 0,1"))], [w("blank")])
+              [button(w.card(at(1)[0, 2]))], [w("blank")])
     orca.review("flat review finds the board's caption, then its top line, the cards one by one",
-                [w("board", 1), " ".join(w.card(text) for text in first_row)], [w.card("2,4 * 0,1")])
+                [w("board", 1), " ".join(w.card(text) for text in first_row)], [w.card(at(2)[0, 0])])
     orca.step("a flat-review click on the first card selects it, and says so once", ["KP_Divide"],
-              [w("chosen", w.card("1,2 * 0,1"))])
-    orca.step("a click on its answer matches, and says the count", [("click", cell(3, 3))],
+              [w("chosen", w.card(at(1)[0, 0]))])
+    orca.step("a click on its answer matches, and says the count",
+              [("click", laid_out.centre(laid_out.card(1, 1, "answer")))],
               [w("right", 1)], [w("wrong", 1)])
-    orca.step("a click on the solved card says nothing new", [("click", cell(0, 0))], [],
+    orca.step("a click on the solved card says nothing new",
+              [("click", laid_out.centre(laid_out.card(1, 1, "expression")))], [],
               [re.compile(w("chosen", ""))])
     orca.step("a click on a wrong answer says so, and the count", [("click", cell(4, 3))],
               [w("wrong", 1)], [w("right", 2)])
@@ -52,7 +56,7 @@ def play(orca):
     # Orca's click there counts one error each time; the pointer goes from
     # card to card, so Orca may not see it move and try again.
     for errors in range(2, 2 + WRONG_BY_ORCA):
-        key, card = ("Up", "0,01") if errors % 2 == 0 else ("Down", "0,04")
+        key, card = ("Up", at(1)[4, 2]) if errors % 2 == 0 else ("Down", at(1)[4, 3])
         orca.step(f"an arrow to {card}", [key], [re.compile(re.escape(w.card(card)) + ".* кнопка")])
         orca.step(f"Orca's click on it in flat review counts one error, {errors}", ["KP_Up", "KP_Divide"],
                   [w("wrong", errors)], [w("wrong", errors + 1)])
@@ -62,9 +66,9 @@ def play(orca):
     orca.step("KP_Subtract leaves flat review", ["KP_Subtract"], [])
     # Each review starts again from the top, as «решено» is said on more
     # than one line.
-    orca.review("flat review reads the board as it now is", [w("solved")], [w.card("1,2 * 0,1")])
+    orca.review("flat review reads the board as it now is", [w("solved")], [w.card(at(1)[0, 0])])
     orca.review("and the counters", [w("counter", done_caption, 1), w("counter", errors_caption, 1 + WRONG_BY_ORCA)],
-                [w.card("1,2 * 0,1"), w("counter", errors_caption, 0)])
+                [w.card(at(1)[0, 0]), w("counter", errors_caption, 0)])
     orca.step("Tab reaches the help button", ["Tab"], [button(help_button)])
     orca.step("Return opens the help, says its text and takes the focus to its close button", ["Return"],
               [help_begins, button(close_help)])
@@ -73,8 +77,8 @@ def play(orca):
     orca.step("Tab reaches the task 2 button", ["Tab", "Tab"], [button(task_2)])
     orca.step("Return starts task 2 with the counts back at 0", ["Return"], [w("task", 2, 0, 0)])
     orca.review("flat review finds task 2's caption, then task 2's board only",
-                [w("board", 2), " ".join(w.card(text) for text in ["2,4 * 0,1", "4,8 *0,01", "7,5 * 0,01"])],
-                [w.card("1,2 * 0,1")])
+                [w("board", 2), " ".join(w.card(at(2)[column, 0]) for column in range(3))],
+                [w.card(at(1)[0, 0])])
     orca.step("the help opened again by the keys", ["Shift_L+Tab", "Shift_L+Tab", "Return"],
               [help_begins, button(close_help)])
     orca.step("its close button closes it, and says so", ["Return"], [w("help closed")])

@@ -16,21 +16,48 @@ namespace ReadableText {
 template <typename T>
 constexpr bool IsText = std::is_same_v<T, QString> || std::is_same_v<T, QStringView> || std::is_same_v<T, QLatin1String>;
 
-inline const char* Quoted(const QString& text)
+// The text in quotes on one line: letters as they are, line breaks and other
+// control characters escaped as Qt Test escapes them.
+inline QString InQuotes(const QString& text)
 {
-    return qstrdup(('"' + text + '"').toUtf8().constData());
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\n': quoted += QStringLiteral("\\n"); break;
+        case '\r': quoted += QStringLiteral("\\r"); break;
+        case '\t': quoted += QStringLiteral("\\t"); break;
+        case '"': quoted += QStringLiteral("\\\""); break;
+        case '\\': quoted += QStringLiteral("\\\\"); break;
+        default:
+            quoted += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+        }
+    }
+    return quoted + QLatin1Char('"');
 }
+
+inline const char* Quoted(const QString& text) { return qstrdup(InQuotes(text).toUtf8().constData()); }
 
 template <typename TActual, typename TExpected>
 bool Compare(const TActual& actual, const TExpected& expected, const char* actualCode, const char* expectedCode,
              const char* file, int line)
 {
     if constexpr (IsText<TActual> && IsText<TExpected>) {
-        const QString got = QString(actual), wanted = QString(expected);
+        const auto text = [](const auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QStringView>)
+                return value.toString();
+            else
+                return QString(value);
+        };
+        const QString got = text(actual), wanted = text(expected);
         return QTest::compare_helper(got == wanted, "Compared values are not the same", [&got] { return Quoted(got); },
                                      [&wanted] { return Quoted(wanted); }, actualCode, expectedCode, file, line);
     } else if constexpr (std::is_same_v<TActual, QStringList> && std::is_same_v<TExpected, QStringList>) {
-        const auto list = [](const QStringList& texts) { return Quoted(texts.join(QStringLiteral("\", \""))); };
+        const auto list = [](const QStringList& texts) {
+            QStringList quoted;
+            for (const QString& text : texts)
+                quoted.append(InQuotes(text));
+            return qstrdup(('(' + quoted.join(QStringLiteral(", ")) + ')').toUtf8().constData());
+        };
         return QTest::compare_helper(actual == expected, "Compared lists are not the same",
                                      [&] { return list(actual); }, [&] { return list(expected); }, actualCode,
                                      expectedCode, file, line);

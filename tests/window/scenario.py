@@ -148,9 +148,12 @@ MATCH_FIRST = Step("answer 1 swaps colours with expression 1, both lose their te
 WRONG_SECOND = Step("answer 2 turns red and the error counter moves", (card(2, "answer"),), second_answer_wrong)
 WRONG_SECOND_TWICE = Step("a double click on answer 2 turns it red and moves the error counter", (card(2, "answer"),),
                           second_answer_wrong, times=2)
-MATCHED_IGNORED = Step("the matched pair ignores clicks", (card(1, "answer"), card(1, "expression")), unchanged, quiet=True)
-OPEN_HELP = Step("\"?\" opens the help over the board", (control("helpButton"),), help_shown, remembers="under the help")
-CLOSE_HELP = Step("\"закрыть\" closes the help and leaves the board as it was", (control("closeHelpButton"),), as_before_the_help)
+MATCHED_IGNORED = Step("the matched pair ignores clicks", (card(1, "answer"), card(1, "expression")), unchanged,
+                       quiet=True)
+OPEN_HELP = Step("\"?\" opens the help over the board", (control("helpButton"),), help_shown,
+                 remembers="under the help")
+CLOSE_HELP = Step("\"закрыть\" closes the help and leaves the board as it was", (control("closeHelpButton"),),
+                  as_before_the_help)
 TASK_2 = Step("\"задание 2\" shows a fresh board under a new heading", (control("taskButtons", 2),), fresh_board)
 EXIT = Step("\"выход\"", (control("exitButton"),), None)
 
