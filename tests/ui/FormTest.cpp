@@ -863,10 +863,10 @@ void FormTest::screenReadersFindWhatTheScreenShows()
     // A card is read as one button: its text label is no second thing to read.
     QCOMPARE(QAccessible::queryAccessibleInterface(Find(Expression(1, 1)))->childCount(), 0);
     // A caption is read in the name of the control it names, not beside it as well.
-    QAccessibleInterface* helpBox = QAccessible::queryAccessibleInterface(Find("GroupBox28"));
+    QAccessibleInterface* helpBox = QAccessible::queryAccessibleInterface(Find(HelpButton)->parentWidget());
     QCOMPARE(helpBox->childCount(), 2);
     QCOMPARE(helpBox->child(0)->object(), Find(HelpButton));
-    QAccessibleInterface* doneBox = QAccessible::queryAccessibleInterface(Find("GroupBox30"));
+    QAccessibleInterface* doneBox = QAccessible::queryAccessibleInterface(Find(DoneCounter)->parentWidget());
     QCOMPARE(doneBox->childCount(), 1);
     QAccessibleInterface* counter = doneBox->child(0);
     QCOMPARE(counter->object(), Find(DoneCounter));
