@@ -35,7 +35,34 @@ inline QString InQuotes(const QString& text)
     return quoted + QLatin1Char('"');
 }
 
-inline const char* Quoted(const QString& text) { return qstrdup(InQuotes(text).toUtf8().constData()); }
+// Qt Test's formatters: a new string it frees.
+inline const char* FormatText(const void* text)
+{
+    return qstrdup(InQuotes(*static_cast<const QString*>(text)).toUtf8().constData());
+}
+
+inline const char* FormatTexts(const void* texts)
+{
+    QStringList quoted;
+    for (const QString& text : *static_cast<const QStringList*>(texts))
+        quoted.append(InQuotes(text));
+    return qstrdup(('(' + quoted.join(QStringLiteral(", ")) + ')').toUtf8().constData());
+}
+
+// Qt Test's own report of a comparison: Qt 6.8 takes the formatters, and
+// deprecates the callbacks Qt 6.4 takes.
+inline bool Report(bool success, const char* failure, const void* actual, const void* expected,
+                   const char* (*format)(const void*), const char* actualCode, const char* expectedCode,
+                   const char* file, int line)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    return QTest::compare_helper(success, failure, actual, expected, format, format, actualCode, expectedCode, file,
+                                 line);
+#else
+    return QTest::compare_helper(success, failure, [&] { return format(actual); }, [&] { return format(expected); },
+                                 actualCode, expectedCode, file, line);
+#endif
+}
 
 template <typename TActual, typename TExpected>
 bool Compare(const TActual& actual, const TExpected& expected, const char* actualCode, const char* expectedCode,
@@ -49,18 +76,11 @@ bool Compare(const TActual& actual, const TExpected& expected, const char* actua
                 return QString(value);
         };
         const QString got = text(actual), wanted = text(expected);
-        return QTest::compare_helper(got == wanted, "Compared values are not the same", [&got] { return Quoted(got); },
-                                     [&wanted] { return Quoted(wanted); }, actualCode, expectedCode, file, line);
+        return Report(got == wanted, "Compared values are not the same", &got, &wanted, FormatText, actualCode,
+                      expectedCode, file, line);
     } else if constexpr (std::is_same_v<TActual, QStringList> && std::is_same_v<TExpected, QStringList>) {
-        const auto list = [](const QStringList& texts) {
-            QStringList quoted;
-            for (const QString& text : texts)
-                quoted.append(InQuotes(text));
-            return qstrdup(('(' + quoted.join(QStringLiteral(", ")) + ')').toUtf8().constData());
-        };
-        return QTest::compare_helper(actual == expected, "Compared lists are not the same",
-                                     [&] { return list(actual); }, [&] { return list(expected); }, actualCode,
-                                     expectedCode, file, line);
+        return Report(actual == expected, "Compared lists are not the same", &actual, &expected, FormatTexts,
+                      actualCode, expectedCode, file, line);
     } else {
         return QTest::qCompare(actual, expected, actualCode, expectedCode, file, line);
     }
@@ -68,9 +88,16 @@ bool Compare(const TActual& actual, const TExpected& expected, const char* actua
 
 } // namespace ReadableText
 
+// What a failed comparison does: Qt 6.8 names it (and may throw), Qt 6.4 returns.
+#ifdef QTEST_FAIL_ACTION
+#define READABLE_TEXT_FAIL_ACTION QTEST_FAIL_ACTION
+#else
+#define READABLE_TEXT_FAIL_ACTION return
+#endif
+
 #undef QCOMPARE
 #define QCOMPARE(actual, expected)                                                                       \
     do {                                                                                                 \
         if (!ReadableText::Compare(actual, expected, #actual, #expected, __FILE__, __LINE__))            \
-            return;                                                                                      \
+            READABLE_TEXT_FAIL_ACTION;                                                                   \
     } while (false)
