@@ -38,6 +38,7 @@ constexpr QPoint WindowPosition{130, 60};
 constexpr QSize ClientSize{1037, 573};
 
 constexpr int TaskPanelWidth = 832;
+constexpr int OverlayWidth = 516;
 
 // The controls the window's code reaches by the part each plays, named once here.
 inline constexpr std::array<const char*, TaskCount> TaskPanelNames = {"GB1", "GB2", "GB3"};
@@ -55,7 +56,6 @@ constexpr const char* OwlName = "Image11";
 constexpr const char* HelpBoxName = "GroupBox29";
 constexpr const char* HelpTitleName = "Label14";
 constexpr const char* HelpTextName = "Label15";
-constexpr int OverlayWidth = 516;
 
 // A task board's cells in its panel: the first cell's place, the pitch from
 // one cell to the next along a row and down a column, and a cell's size.

@@ -92,8 +92,9 @@ TForm1::TForm1(qreal scale)
     FErrorCounter = Control<TCounter>(ErrorCounterName);
     // Each caption names the control it stands over; a screen reader reads the
     // button's caption as its name, and a counter's caption before its count.
-    for (const auto& [caption, control] : {std::pair{HelpCaptionName, HelpButtonName}, {DoneCaptionName, DoneCounterName},
-                                                           {ErrorCaptionName, ErrorCounterName}}) {
+    const std::pair<const char*, const char*> captions[] = {
+        {HelpCaptionName, HelpButtonName}, {DoneCaptionName, DoneCounterName}, {ErrorCaptionName, ErrorCounterName}};
+    for (const auto& [caption, control] : captions) {
         auto* label = Control<QLabel>(caption);
         label->setBuddy(Control<QWidget>(control));
         label->buddy()->setAccessibleName(label->text());
