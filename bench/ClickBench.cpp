@@ -3,6 +3,8 @@
 // The card is a wrong answer with nothing selected, so every click counts one
 // more error and the error counter repaints each time.
 
+#include "TBoardNames.h"
+#include "TControlSpec.h"
 #include "Unit1.h"
 
 #include <benchmark/benchmark.h>
@@ -55,10 +57,10 @@ class TWrongAnswerClicker {
 public:
     explicit TWrongAnswerClicker(TForm1& form)
         : FForm(form)
-        , FErrorPaints(new TPaintCount(form.findChild<QLabel*>(QStringLiteral("Panel2"))))
+        , FErrorPaints(new TPaintCount(form.findChild<QLabel*>(QLatin1String(ErrorCounterName))))
     {
         // Task 1's answer card for tag 1, below its text.
-        auto* card = form.findChild<QWidget*>(QStringLiteral("GroupBox19"));
+        auto* card = form.findChild<QWidget*>(BoxName(CardName(1, 1, TCardRole::Answer).Box));
         FPoint = card->mapTo(&form, QPoint(8, card->height() - 12));
     }
 

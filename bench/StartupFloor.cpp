@@ -37,30 +37,30 @@ int main(int argc, char* argv[])
     const std::string_view heading = TaskSet(1).Heading;
     auto* board = new QGroupBox(QString::fromUtf8(heading), &window);
     board->setFont(FontFor(TFontRole::Heading));
-    board->setGeometry(InClientArea("GB1"));
+    board->setGeometry(InClientArea(TaskPanelNames[0]));
 
-    auto* caption = new QLabel(QString::fromUtf8(ControlSpec("Label16").Text), &window);
+    auto* caption = new QLabel(QString::fromUtf8(ControlSpec(DoneCaptionName).Text), &window);
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(arial);
-    caption->move(InClientArea("Label16").topLeft());
+    caption->move(InClientArea(DoneCaptionName).topLeft());
     caption->resize(caption->sizeHint());
 
-    auto* counter = new QLabel(QString::fromUtf8(ControlSpec("Panel1").Text), &window);
+    auto* counter = new QLabel(QString::fromUtf8(ControlSpec(DoneCounterName).Text), &window);
     counter->setTextFormat(Qt::PlainText);
     counter->setFont(arial);
     counter->setFrameStyle(QFrame::Box | QFrame::Plain);
     counter->setAlignment(Qt::AlignCenter);
     counter->setPalette(WhiteWindow(counter->palette()));
     counter->setAutoFillBackground(true);
-    counter->setGeometry(InClientArea("Panel1"));
+    counter->setGeometry(InClientArea(DoneCounterName));
 
-    auto* button = new QPushButton(QString::fromUtf8(ControlSpec("BitBtn3").Text), &window);
+    auto* button = new QPushButton(QString::fromUtf8(ControlSpec(TaskButtonNames[0]).Text), &window);
     button->setFont(arial);
-    button->setGeometry(InClientArea("BitBtn3"));
+    button->setGeometry(InClientArea(TaskButtonNames[0]));
 
     auto* owl = new QLabel(&window);
-    owl->setPixmap(QPixmap(QString::fromUtf8(ControlSpec("Image11").Text)));
-    owl->setGeometry(InClientArea("Image11"));
+    owl->setPixmap(QPixmap(QString::fromUtf8(ControlSpec(OwlName).Text)));
+    owl->setGeometry(InClientArea(OwlName));
 
     window.show();
     return application.exec();

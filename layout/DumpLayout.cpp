@@ -1,7 +1,8 @@
 // Writes the window's layout as the program lays it out, for the harnesses,
 // scripts and benchmarks that find, click and judge the real window: its
-// title and place, every control's rectangle by name, each board's cells, and
-// the colours of each palette the window is known against.
+// title and place, every control's rectangle by name and the controls by their
+// parts, each board's cells, the colours of each palette the window is known
+// against and what its red must stay.
 // Usage: dump_layout SCREEN.json OUT.json (SCREEN: the offscreen screen it lays out on)
 
 #include "TColourBox.h"
@@ -77,6 +78,36 @@ QJsonObject Palettes()
     };
 }
 
+QJsonArray Names(std::span<const char* const> names)
+{
+    QJsonArray list;
+    for (const char* name : names)
+        list.append(QLatin1String(name));
+    return list;
+}
+
+// The controls by the part each plays, as the window's code names them.
+QJsonObject Parts()
+{
+    return {
+        {QStringLiteral("taskPanels"), Names(TaskPanelNames)},
+        {QStringLiteral("taskButtons"), Names(TaskButtonNames)},
+        {QStringLiteral("sidePanel"), QLatin1String(SidePanelName)},
+        {QStringLiteral("helpButton"), QLatin1String(HelpButtonName)},
+        {QStringLiteral("helpCaption"), QLatin1String(HelpCaptionName)},
+        {QStringLiteral("closeHelpButton"), QLatin1String(CloseHelpButtonName)},
+        {QStringLiteral("exitButton"), QLatin1String(ExitButtonName)},
+        {QStringLiteral("doneCounter"), QLatin1String(DoneCounterName)},
+        {QStringLiteral("doneCaption"), QLatin1String(DoneCaptionName)},
+        {QStringLiteral("errorCounter"), QLatin1String(ErrorCounterName)},
+        {QStringLiteral("errorCaption"), QLatin1String(ErrorCaptionName)},
+        {QStringLiteral("owl"), QLatin1String(OwlName)},
+        {QStringLiteral("help"), QLatin1String(HelpBoxName)},
+        {QStringLiteral("helpTitle"), QLatin1String(HelpTitleName)},
+        {QStringLiteral("helpText"), QLatin1String(HelpTextName)},
+    };
+}
+
 QString TextOf(const QWidget* control)
 {
     if (auto* label = qobject_cast<const QLabel*>(control))
@@ -111,9 +142,10 @@ QJsonArray Boards(const TForm1& form)
 {
     QJsonArray boards;
     for (int task = 1; task <= TaskCount; ++task) {
-        const auto* panel = form.findChild<QGroupBox*>(QStringLiteral("GB%1").arg(task));
+        const char* name = TaskPanelNames[static_cast<std::size_t>(task - 1)];
+        const auto* panel = form.findChild<QGroupBox*>(QLatin1String(name));
         if (!panel) {
-            std::fprintf(stderr, "dump_layout: the window has no board GB%d\n", task);
+            std::fprintf(stderr, "dump_layout: the window has no board %s\n", name);
             std::exit(1);
         }
         QJsonArray cells;
@@ -156,10 +188,10 @@ QJsonObject Layout(TForm1& form)
     const auto press = [&form](const char* button) {
         form.findChild<QPushButton*>(QLatin1String(button))->click();
     };
-    press("BitBtn1");
+    press(HelpButtonName);
     TakeShown(form, controls);
-    press("BitBtn2");
-    for (const char* task : {"BitBtn4", "BitBtn5"}) {
+    press(CloseHelpButtonName);
+    for (const char* task : {TaskButtonNames[1], TaskButtonNames[2]}) {
         press(task);
         TakeShown(form, controls);
     }
@@ -174,6 +206,12 @@ QJsonObject Layout(TForm1& form)
             {QStringLiteral("card"), TColourScheme::MinCardContrast},
             {QStringLiteral("blank"), TColourScheme::MinBlankContrast},
         }},
+        {QStringLiteral("red"), QJsonObject{
+            {QStringLiteral("hueSlack"), TColourScheme::RedHueSlack},
+            {QStringLiteral("leastSaturation"), TColourScheme::RedLeastSaturation},
+            {QStringLiteral("leastValue"), TColourScheme::RedLeastValue},
+        }},
+        {QStringLiteral("parts"), Parts()},
         {QStringLiteral("controls"), controls},
         {QStringLiteral("boards"), Boards(form)},
         {QStringLiteral("palettes"), Palettes()},

@@ -2,7 +2,10 @@
 
 #include "TExerciseSet.h"
 
+#include <QString>
+
 #include <array>
+#include <cassert>
 
 // The running numbers in the names of a card's controls: GroupBox<Box>, Label<Label>.
 struct TCardName {
@@ -28,3 +31,15 @@ inline constexpr std::array<TBoardNames, TaskCount> BoardNames = {{
      {{{76, 39}, {75, 38}, {79, 42}, {77, 40}, {80, 43}, {78, 41}}},
      {64, 73, 65, 69, 81, 66, 68, 70, 67, 71, 72, 74, 82}},
 }};
+
+// A box's and a label's name by its running number.
+inline QString BoxName(int number) { return QStringLiteral("GroupBox%1").arg(number); }
+inline QString LabelName(int number) { return QStringLiteral("Label%1").arg(number); }
+
+// The running numbers of the card of a task's pair in its role (expression or answer).
+constexpr TCardName CardName(int task, int tag, TCardRole role)
+{
+    assert(role != TCardRole::Blank && task >= 1 && task <= TaskCount && tag >= 1 && tag <= PairCount);
+    const TBoardNames& names = BoardNames[static_cast<std::size_t>(task - 1)];
+    return (role == TCardRole::Expression ? names.Expression : names.Answer)[static_cast<std::size_t>(tag - 1)];
+}

@@ -9,7 +9,6 @@ constexpr QColor White{0xFF, 0xFF, 0xFF};
 // The window under a light palette, whatever shade of light the palette's own is.
 constexpr QColor LightWindow = White;
 constexpr QColor Black{0x00, 0x00, 0x00};
-constexpr QColor Red{0xFF, 0x00, 0x00};
 constexpr QColor Maroon{0x80, 0x00, 0x00};
 constexpr int LightnessSteps = 255;
 
@@ -81,6 +80,14 @@ double TColourScheme::Contrast(const QColor& a, const QColor& b)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
+bool TColourScheme::IsRed(const QColor& colour)
+{
+    const QColor hsv = colour.toHsv();
+    const int hue = hsv.hsvHue();
+    return (hue <= RedHueSlack || hue >= 360 - RedHueSlack) && hsv.hsvSaturationF() >= RedLeastSaturation
+        && hsv.valueF() >= RedLeastValue;
+}
+
 QColor TColourScheme::TextOn(const QColor& background, const QColor& preferred, double least)
 {
     if (Contrast(preferred, background) >= least)
@@ -126,7 +133,7 @@ TColourScheme::TColourScheme(const QPalette& system)
     const QColor background = FDark ? window : LightWindow;
     FWindow = {background, TextOn(background, text, FTextContrast)};
     // Red where its text can be read on it, else a darker or lighter red.
-    const QColor error = DistinctFrom(Red, {});
+    const QColor error = DistinctFrom(WrongAnswerRed, {});
     FError = CardOf(error, text);
     const QColor expression = DistinctFrom(button, {error});
     FExpression = CardOf(expression, text);

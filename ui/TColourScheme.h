@@ -34,6 +34,15 @@ public:
     // The light answer colour: light steel blue, as common desktop schemes paint
     // an inactive title bar; Qt's palette has no inactive-caption role.
     static constexpr QColor InactiveCaption{0xBF, 0xCD, 0xDB};
+    // A wrong answer's card, where the palette leaves it readable and distinct.
+    static constexpr QColor WrongAnswerRed{0xFF, 0x00, 0x00};
+    // What a wrong answer's card stays, however its colour is mended: a red a
+    // pupil calls red, its hue within RedHueSlack degrees of pure red, nearly
+    // fully saturated and far from black (HSV).
+    static constexpr int RedHueSlack = 10;
+    static constexpr double RedLeastSaturation = 0.9;
+    static constexpr double RedLeastValue = 0.4;
+    static bool IsRed(const QColor& colour);
 
     explicit TColourScheme(const QPalette& system);
 

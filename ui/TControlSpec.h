@@ -38,8 +38,24 @@ constexpr QPoint WindowPosition{130, 60};
 constexpr QSize ClientSize{1037, 573};
 
 constexpr int TaskPanelWidth = 832;
-constexpr const char* HelpBoxName = "GroupBox29";
 constexpr int OverlayWidth = 516;
+
+// The controls the window's code reaches by the part each plays, named once here.
+inline constexpr std::array<const char*, TaskCount> TaskPanelNames = {"GB1", "GB2", "GB3"};
+inline constexpr std::array<const char*, TaskCount> TaskButtonNames = {"BitBtn3", "BitBtn4", "BitBtn5"};
+constexpr const char* SidePanelName = "GroupBox27"; // the help button, the counters and the task buttons
+constexpr const char* HelpButtonName = "BitBtn1";
+constexpr const char* CloseHelpButtonName = "BitBtn2";
+constexpr const char* ExitButtonName = "BitBtn6";
+constexpr const char* HelpCaptionName = "Label13"; // the caption "?" is read by
+constexpr const char* DoneCounterName = "Panel1";
+constexpr const char* DoneCaptionName = "Label16";
+constexpr const char* ErrorCounterName = "Panel2";
+constexpr const char* ErrorCaptionName = "Label17";
+constexpr const char* OwlName = "Image11";
+constexpr const char* HelpBoxName = "GroupBox29";
+constexpr const char* HelpTitleName = "Label14";
+constexpr const char* HelpTextName = "Label15";
 
 // A task board's cells in its panel: the first cell's place, the pitch from
 // one cell to the next along a row and down a column, and a cell's size.
@@ -85,30 +101,30 @@ constexpr int AnswerTextLeft(int task, int tag)
 
 // In creation order, which is also the stacking and keyboard order.
 inline constexpr TControlSpec WindowControls[] = {
-    {TControlKind::TaskPanel, "GB1", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 1},
-    {TControlKind::Box, "GroupBox27", "", {846, 38, 185, 530}},
-    {TControlKind::Box, "GroupBox28", "GroupBox27", {8, 14, 169, 100}},
-    {TControlKind::Label, "Label13", "GroupBox28", {8, 8, 0, 0}, "справка"},
-    {TControlKind::Button, "BitBtn1", "GroupBox28", {8, 32, 30, 30}, "?"},
-    {TControlKind::Picture, "Image11", "GroupBox28", {94, 14, 67, 78}, ":/owl.gif"},
-    {TControlKind::Box, "GroupBox30", "GroupBox27", {8, 116, 169, 100}},
-    {TControlKind::Label, "Label16", "GroupBox30", {8, 8, 0, 0}, "выполнено"},
-    {TControlKind::Counter, "Panel1", "GroupBox30", {55, 40, 60, 41}, "0"},
-    {TControlKind::Box, "GroupBox31", "GroupBox27", {8, 218, 169, 100}},
-    {TControlKind::Label, "Label17", "GroupBox31", {8, 8, 0, 0}, "ошибки"},
-    {TControlKind::Counter, "Panel2", "GroupBox31", {55, 40, 60, 41}, "0"},
-    {TControlKind::Button, "BitBtn3", "GroupBox27", {8, 320, 169, 30}, "задание 1"},
-    {TControlKind::Button, "BitBtn4", "GroupBox27", {8, 352, 169, 30}, "задание 2"},
-    {TControlKind::Button, "BitBtn5", "GroupBox27", {8, 384, 169, 30}, "задание 3"},
-    {TControlKind::Button, "BitBtn6", "GroupBox27", {8, 488, 169, 30}, "выход"},
-    {TControlKind::TaskPanel, "GB2", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 2},
-    {TControlKind::TaskPanel, "GB3", "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 3},
-    {TControlKind::Box, "GroupBox29", "", {16, 154, OverlayWidth, 304}},
-    {TControlKind::Label, "Label14", "GroupBox29", {8, 8, 0, 0}, "справка", TFontRole::HelpTitle},
-    {TControlKind::WrapLabel, "Label15", "GroupBox29", {16, 56, 468, 110},
+    {TControlKind::TaskPanel, TaskPanelNames[0], "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 1},
+    {TControlKind::Box, SidePanelName, "", {846, 38, 185, 530}},
+    {TControlKind::Box, "GroupBox28", SidePanelName, {8, 14, 169, 100}},
+    {TControlKind::Label, HelpCaptionName, "GroupBox28", {8, 8, 0, 0}, "справка"},
+    {TControlKind::Button, HelpButtonName, "GroupBox28", {8, 32, 30, 30}, "?"},
+    {TControlKind::Picture, OwlName, "GroupBox28", {94, 14, 67, 78}, ":/owl.gif"},
+    {TControlKind::Box, "GroupBox30", SidePanelName, {8, 116, 169, 100}},
+    {TControlKind::Label, DoneCaptionName, "GroupBox30", {8, 8, 0, 0}, "выполнено"},
+    {TControlKind::Counter, DoneCounterName, "GroupBox30", {55, 40, 60, 41}, "0"},
+    {TControlKind::Box, "GroupBox31", SidePanelName, {8, 218, 169, 100}},
+    {TControlKind::Label, ErrorCaptionName, "GroupBox31", {8, 8, 0, 0}, "ошибки"},
+    {TControlKind::Counter, ErrorCounterName, "GroupBox31", {55, 40, 60, 41}, "0"},
+    {TControlKind::Button, TaskButtonNames[0], SidePanelName, {8, 320, 169, 30}, "задание 1"},
+    {TControlKind::Button, TaskButtonNames[1], SidePanelName, {8, 352, 169, 30}, "задание 2"},
+    {TControlKind::Button, TaskButtonNames[2], SidePanelName, {8, 384, 169, 30}, "задание 3"},
+    {TControlKind::Button, ExitButtonName, SidePanelName, {8, 488, 169, 30}, "выход"},
+    {TControlKind::TaskPanel, TaskPanelNames[1], "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 2},
+    {TControlKind::TaskPanel, TaskPanelNames[2], "", {8, 28, TaskPanelWidth, 540}, "", TFontRole::Heading, 3},
+    {TControlKind::Box, HelpBoxName, "", {16, 154, OverlayWidth, 304}},
+    {TControlKind::Label, HelpTitleName, "GroupBox29", {8, 8, 0, 0}, "справка", TFontRole::HelpTitle},
+    {TControlKind::WrapLabel, HelpTextName, "GroupBox29", {16, 56, 468, 110},
      "     При выполнении работы следует нажать на фигуру с выражением задания и затем на фигуру с ответом. \r\n"
      "     При верном решении прямоугольники поменяются местами. "},
-    {TControlKind::Button, "BitBtn2", "GroupBox29", {368, 248, 102, 30}, "закрыть"},
+    {TControlKind::Button, CloseHelpButtonName, "GroupBox29", {368, 248, 102, 30}, "закрыть"},
 };
 
 // A control of the fixed layout by its name.

@@ -1,13 +1,13 @@
 #include "TSpokenWords.h"
 
+#include "TControlSpec.h"
+#include "TExerciseSet.h"
 #include "TNumberWords.h"
+
+#include <utility>
 
 namespace {
 
-// As the title and the captions read, in words that speech synthesisers
-// stress right: espeak-ng 1.51 says «дро́бей» for «дробей», and «дроби» right.
-const QString WindowWords = QStringLiteral("ТАРВИК, умножаем десятичные дроби");
-const QString BoardWords = QStringLiteral("Умножаем десятичные дроби, задание %1");
 const QString SolvedWords = QStringLiteral("решено");
 const QString WrongCardWords = QStringLiteral("%1 неверно");
 const QString BlankWords = QStringLiteral("пусто");
@@ -44,6 +44,53 @@ QString Number(std::string_view text, TGrammaticalCase wordCase)
     const std::optional<std::string> words = DecimalInWords(number, wordCase);
     return words ? QString::fromStdString(*words) : QString::fromUtf8(number);
 }
+
+// A text as said, where a speech server would read its parenthesis aloud:
+// «А (Б)» is «А, б», a capitalised word after the parenthesis in lower case,
+// as it now stands inside the sentence.
+QString WithoutParentheses(const QString& text)
+{
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return text;
+    QString inside = text.mid(open + 1, close - open - 1).trimmed();
+    if (inside.size() > 1 && inside.at(0).isUpper() && inside.at(1).isLower())
+        inside[0] = inside.at(0).toLower();
+    return text.left(open).trimmed() + QStringLiteral(", ") + inside + text.mid(close + 1);
+}
+
+// Phrases of the title and the headings said in other words, as speech
+// synthesisers stress them wrongly: espeak-ng 1.51 says «дро́бей» for
+// «дробей», and «дроби» right.
+constexpr std::pair<const char*, const char*> Rewordings[] = {
+    {"умножение десятичных дробей", "умножаем десятичные дроби"},
+};
+
+// A text of the screen as it is said: its parenthesis as part of the
+// sentence, its misstressed phrases reworded (a capital kept where it was).
+QString AsSaid(const QString& text)
+{
+    QString said = WithoutParentheses(text);
+    for (const auto& [written, reworded] : Rewordings) {
+        const QString from = QString::fromUtf8(written);
+        for (qsizetype at = said.indexOf(from, 0, Qt::CaseInsensitive); at >= 0;
+             at = said.indexOf(from, at, Qt::CaseInsensitive)) {
+            QString to = QString::fromUtf8(reworded);
+            if (said.at(at).isUpper())
+                to[0] = to.at(0).toUpper();
+            said.replace(at, from.size(), to);
+            at += to.size();
+        }
+    }
+    return said;
+}
+
+// The window as its title reads.
+const QString WindowWords = AsSaid(QString::fromUtf8(WindowTitle));
+// A board as its heading reads, its task's number where the slot is.
+const QString BoardWords = AsSaid(QString::fromUtf8(TaskSets[0].Heading))
+                               .replace(QString::number(TaskSets[0].Number), QStringLiteral("%1"));
 
 } // namespace
 

@@ -90,24 +90,26 @@ TForm1::TForm1(qreal scale)
     connect(FBlankClicks, &TClickFilter::Clicked, this, &TForm1::BlankClick);
     FFocusFollower = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
     const std::pair<const char*, void (TForm1::*)()> buttons[] = {
-        {"BitBtn1", &TForm1::BitBtn1Click}, {"BitBtn2", &TForm1::BitBtn2Click},
-        {"BitBtn3", &TForm1::BitBtn3Click}, {"BitBtn4", &TForm1::BitBtn4Click},
-        {"BitBtn5", &TForm1::BitBtn5Click}, {"BitBtn6", &TForm1::BitBtn6Click},
+        {HelpButtonName, &TForm1::BitBtn1Click}, {CloseHelpButtonName, &TForm1::BitBtn2Click},
+        {TaskButtonNames[0], &TForm1::BitBtn3Click}, {TaskButtonNames[1], &TForm1::BitBtn4Click},
+        {TaskButtonNames[2], &TForm1::BitBtn5Click}, {ExitButtonName, &TForm1::BitBtn6Click},
     };
     for (const auto& [name, handler] : buttons)
         connect(Control<QPushButton>(name), &QPushButton::clicked, this, handler);
-    FDoneCounter = Control<TCounter>("Panel1");
-    FErrorCounter = Control<TCounter>("Panel2");
+    FDoneCounter = Control<TCounter>(DoneCounterName);
+    FErrorCounter = Control<TCounter>(ErrorCounterName);
     FDoneCounter->SetKind(SpokenWords::TCount::Done);
     FErrorCounter->SetKind(SpokenWords::TCount::Errors);
     // Each caption names the control it stands over; a screen reader reads the
     // button's caption as its name, and a counter's caption before its count.
-    for (const auto& [caption, control] : {std::pair{"Label13", "BitBtn1"}, {"Label16", "Panel1"}, {"Label17", "Panel2"}}) {
+    const std::pair<const char*, const char*> captions[] = {
+        {HelpCaptionName, HelpButtonName}, {DoneCaptionName, DoneCounterName}, {ErrorCaptionName, ErrorCounterName}};
+    for (const auto& [caption, control] : captions) {
         auto* label = Control<QLabel>(caption);
         label->setBuddy(Control<QWidget>(control));
         label->buddy()->setAccessibleName(label->text());
     }
-    Control<QLabel>("Image11")->setAccessibleName(SpokenWords::Owl());
+    Control<QLabel>(OwlName)->setAccessibleName(SpokenWords::Owl());
     FAnnouncer = new TAnnouncer(this);
 
     FormCreate();
@@ -279,7 +281,7 @@ QGroupBox* TForm1::BuildTaskPanel(int task, QWidget* parent)
             } else {
                 Q_ASSERT(BlankCells[blank] == cell);
                 box = new TColourBox(board.Panel, TBoxKind::Blank);
-                box->setObjectName(QStringLiteral("GroupBox%1").arg(names.Blank[blank++]));
+                box->setObjectName(BoxName(names.Blank[blank++]));
                 FLayout.push_back({.Control = box, .Geometry = CellGeometry(cell)});
                 box->setAccessibleName(SpokenWords::Blank());
                 FBlankClicks->Watch(box);
@@ -297,11 +299,11 @@ TForm1::TCardControls TForm1::BuildCard(QGroupBox* panel, int task, TCardRole ro
     const bool expression = role == TCardRole::Expression;
     TCardControls card;
     card.Box = new TColourBox(panel, TBoxKind::Card, pair.Tag);
-    card.Box->setObjectName(QStringLiteral("GroupBox%1").arg(name.Box));
+    card.Box->setObjectName(BoxName(name.Box));
     FLayout.push_back({.Control = card.Box, .Geometry = CellGeometry(expression ? pair.ExpressionCell : pair.AnswerCell)});
     card.Box->setCursor(Qt::PointingHandCursor);
     card.Label = new QLabel(card.Box);
-    card.Label->setObjectName(QStringLiteral("Label%1").arg(name.Label));
+    card.Label->setObjectName(LabelName(name.Label));
     card.Label->setTextFormat(Qt::PlainText);
     if (expression) {
         FLayout.push_back({.Control = card.Label,
@@ -333,7 +335,7 @@ void TForm1::FormCreate()
     move(FFit.FramePosition);
     FState.HideHelp();
     ShowHelpState();
-    Control<QPushButton>("BitBtn3")->click();
+    Control<QPushButton>(TaskButtonNames[0])->click();
 }
 
 // The frame is known once the window manager has framed the window: where it
@@ -527,14 +529,14 @@ void TForm1::BitBtn1Click()
 {
     FState.ShowHelp();
     ShowHelpState();
-    Control<QWidget>("BitBtn2")->setFocus(Qt::OtherFocusReason);
+    Control<QWidget>(CloseHelpButtonName)->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::BitBtn2Click()
 {
     FState.HideHelp();
     ShowHelpState();
-    Control<QWidget>("BitBtn1")->setFocus(Qt::OtherFocusReason);
+    Control<QWidget>(HelpButtonName)->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::BitBtn3Click() { TaskStart(1); }

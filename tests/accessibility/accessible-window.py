@@ -33,13 +33,19 @@ try:
     LAID_OUT = layout.get()
 except layout.LayoutMissing as missing:
     sys.exit(f"not ok - {missing}")
-HELP_TEXT = LAID_OUT.text("Label15")  # in the lines the program wraps it into
-COUNTER_NAMES = DONE, ERRORS = tuple(LAID_OUT.text(caption) for caption in ("Label16", "Label17"))
+HELP_TEXT = LAID_OUT.text(LAID_OUT.part("helpText"))  # in the lines the program wraps it into
+COUNTER_NAMES = DONE, ERRORS = tuple(LAID_OUT.text(LAID_OUT.part(part)) for part in ("doneCaption", "errorCaption"))
 # The buttons by the names a screen reader hears: their captions; the help
-# button shows "?" and is named by its caption beside it, Label13.
-HELP_BUTTON, CLOSE_HELP, EXIT = (LAID_OUT.text(name) for name in ("Label13", "BitBtn2", "BitBtn6"))
-TASK_BUTTONS = {task: LAID_OUT.text(name) for task, name in ((1, "BitBtn3"), (2, "BitBtn4"), (3, "BitBtn5"))}
-HELP_TITLE = LAID_OUT.text("Label14")
+# button shows "?" and is named by its caption beside it.
+HELP_BUTTON, CLOSE_HELP, EXIT = (LAID_OUT.text(LAID_OUT.part(part))
+                                 for part in ("helpCaption", "closeHelpButton", "exitButton"))
+TASK_BUTTONS = {task: LAID_OUT.text(LAID_OUT.task_button(task)) for task in (1, 2, 3)}
+HELP_TITLE = LAID_OUT.text(LAID_OUT.part("helpTitle"))
+# The cards the steps below play, by their pairs: what they show at a start.
+EXPRESSION_1, ANSWER_1, ANSWER_2 = (LAID_OUT.card_text(1, tag, role)
+                                    for tag, role in ((1, "expression"), (1, "answer"), (2, "answer")))
+TASK_2_AT_2_0 = LAID_OUT.text(LAID_OUT.cell(2, 0, task=2)["label"])  # under task 1's card (2,0)
+TASK_2_UNDER_THE_HELP = LAID_OUT.card_text(2, 4, "expression"), LAID_OUT.card_text(2, 6, "expression")
 WHITE, RED = (LAID_OUT.colour("light", role) for role in ("window", "error"))
 
 # The boards as the exercise tables lay them out: (column, row) -> text.
@@ -82,16 +88,16 @@ def counter_name(caption, count):
 NAME = "object:property-change:accessible-name"
 STEPS = [
     dict(name="start", board=1, help=False, counts=(0, 0), cards={}, events=[]),
-    dict(name="after a match", drive=[("pointer", spoken("1,2 * 0,1")), ("pointer", spoken("0,12"))],
-         board=1, help=False, counts=(1, 0), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED},
+    dict(name="after a match", drive=[("pointer", spoken(EXPRESSION_1)), ("pointer", spoken(ANSWER_1))],
+         board=1, help=False, counts=(1, 0), cards={EXPRESSION_1: SOLVED, ANSWER_1: SOLVED},
          events=[(NAME, None, counter_name(DONE, 1)), (NAME, None, SOLVED)]),
     # A screen reader's click: the pointer's, then the card's Press action as well; one error.
     # Should the Press reach the program only after the double-click time (a
     # machine slowed down), it is a second click, and two errors are right.
     dict(name="after an error",
-         drive=[("pointer", spoken("3,14")), ("heard", counter_name(ERRORS, 1)), ("press", spoken("3,14"))],
-         board=1, help=False, counts=(1, 1), late_counts=(1, 2), cards={"1,2 * 0,1": SOLVED, "0,12": SOLVED, "3,14": WRONG},
-         events=[(NAME, None, counter_name(ERRORS, 1)), (NAME, None, card_name("3,14", WRONG))]),
+         drive=[("pointer", spoken(ANSWER_2)), ("heard", counter_name(ERRORS, 1)), ("press", spoken(ANSWER_2))],
+         board=1, help=False, counts=(1, 1), late_counts=(1, 2), cards={EXPRESSION_1: SOLVED, ANSWER_1: SOLVED, ANSWER_2: WRONG},
+         events=[(NAME, None, counter_name(ERRORS, 1)), (NAME, None, card_name(ANSWER_2, WRONG))]),
     dict(name="task 2 shown", drive=[("press", TASK_BUTTONS[2])],
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, HEADINGS[1]),
@@ -106,8 +112,8 @@ STEPS = [
          board=2, help=True, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 1, "help"),
                  ("object:children-changed:add", None, f"{WINDOW} > help"),
-                 ("object:children-changed:remove", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
-                 ("object:children-changed:remove", None, f"{HEADINGS[2]} > {spoken('11,7 * 0,1')}"),
+                 ("object:children-changed:remove", None, f"{HEADINGS[2]} > {spoken(TASK_2_UNDER_THE_HELP[0])}"),
+                 ("object:children-changed:remove", None, f"{HEADINGS[2]} > {spoken(TASK_2_UNDER_THE_HELP[1])}"),
                  ("object:state-changed:focused", 1, CLOSE_HELP)]),
     dict(name="help closed by Esc", drive=[("key", "Shift_L+Tab"), ("key", "Escape")],
          board=2, help=False, counts=(0, 0), cards={},
@@ -121,7 +127,7 @@ STEPS = [
          board=2, help=False, counts=(0, 0), cards={},
          events=[("object:state-changed:showing", 0, "help"),
                  ("object:children-changed:remove", None, f"{WINDOW} > help"),
-                 ("object:children-changed:add", None, f"{HEADINGS[2]} > {spoken('56,1 * 0,001')}"),
+                 ("object:children-changed:add", None, f"{HEADINGS[2]} > {spoken(TASK_2_UNDER_THE_HELP[0])}"),
                  ("object:state-changed:focused", 1, HELP_BUTTON)]),
 ]
 HELP_WORDS = f"{HELP_TITLE}. {' '.join(HELP_TEXT.split())}"  # its title, then its text in one line
@@ -129,7 +135,7 @@ HELP_WORDS = f"{HELP_TITLE}. {' '.join(HELP_TEXT.split())}"  # its title, then i
 # on Qt 6.8 and later as announcements, before as a notification shown anew.
 SAID = {
     "start": [],
-    "after a match": [[WORDS("chosen", spoken("1,2 * 0,1"))], [WORDS("right", 1)]],
+    "after a match": [[WORDS("chosen", spoken(EXPRESSION_1))], [WORDS("right", 1)]],
     # The Press is the click again: nothing new is said.
     # The focus comes to the card named «… неверно»: the announcement adds the count.
     "after an error": [[WORDS.count("errors", 1)], [], []],
@@ -363,7 +369,7 @@ class ScreenReader:
                 elif not (step["help"] and (column, row) in COVERED[step["board"]]):
                     expected[blank] = (filler, BLANK)
                     blank += "#"
-        side = self.path("frame", panel, placed_at("GroupBox27"))
+        side = self.path("frame", panel, placed_at(LAID_OUT.part("sidePanel")))
         help_panel, done, errors = (self.path(side, panel, placed_at(box)) for box in ("GroupBox28", "GroupBox30", "GroupBox31"))
         expected.update({side: (panel, ""), help_panel: (panel, ""), done: (panel, ""), errors: (panel, ""),
                          self.path(help_panel, button, HELP_BUTTON): (button, HELP_BUTTON),
@@ -577,7 +583,7 @@ class ScreenReader:
         hit = nodes["frame"]["node"].queryComponent().getAccessibleAtPoint(*point)
         while hit is not None and hit.childCount and hit.getRole() != pyatspi.ROLE_PUSH_BUTTON:
             hit = hit.queryComponent().getAccessibleAtPoint(*point)
-        if hit is None or hit.name != spoken("7,5 * 0,01"):
+        if hit is None or hit.name != spoken(TASK_2_AT_2_0):
             return [f"the point of card (2,0) hits {hit.name if hit else None!r}, not task 2's card"]
         return []
 

@@ -115,7 +115,7 @@ def play(orca):
     for task in (2, 3):
         # From the board, Tab reaches «справка» first, then the task buttons in their order.
         orca.step(f"Tab from the board to the button of task {task}", ["Tab"] * (1 + task),
-                  [button(layout.get().text(f"BitBtn{task + 2}"))])
+                  [button(layout.get().text(layout.get().task_button(task)))])
         orca.act(["Return"])
         play_task(task, started(task))
     return 1 if orca.failures else 0

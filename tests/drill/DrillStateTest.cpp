@@ -135,12 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DrillState, TheTextsFollowTheActiveTask)
 {
     TDrillState state;
-    state.StartTask(2);
-    EXPECT_EQ(state.Expression(2).Text, "4,8 *0,01");
-    EXPECT_EQ(state.Answer(2).Text, "0,048");
-    state.StartTask(3);
-    EXPECT_EQ(state.Expression(4).Text, "3,6 * 3,5");
-    EXPECT_EQ(state.Answer(4).Text, "12,6");
+    for (const int task : {2, 3, 1}) {
+        state.StartTask(task);
+        for (const TExercisePair& pair : TaskSet(task).Pairs) {
+            EXPECT_EQ(state.Expression(pair.Tag).Text, pair.ExpressionText) << "task " << task;
+            EXPECT_EQ(state.Answer(pair.Tag).Text, pair.AnswerText) << "task " << task;
+        }
+    }
 }
 
 TEST(DrillState, ErrorsAreCountedForEveryWrongClick)

@@ -112,14 +112,37 @@ TEST(ExerciseTables, TheExactProductCheckerRejectsAWrongAnswer)
     EXPECT_NE(ExactProduct("120,6 * 0,1"), "12,6");
 }
 
+// The tasks as the drill must hold them, byte for byte (the blank missing in
+// "4,8 *0,01" included), with each answer's cell: figures of their own on
+// purpose, the one place the tests hold the exercises themselves; every other
+// test takes them from the tables.
 TEST(ExerciseTables, TextsAreKeptByteForByte)
 {
-    EXPECT_EQ(TaskSet(2).Pairs[1].ExpressionText, "4,8 *0,01");
-    EXPECT_EQ(TaskSet(2).Pairs[3].ExpressionText, "56,1 * 0,001");
+    struct TWritten {
+        std::string_view Expression;
+        std::string_view Answer;
+        TBoardCell AnswerCell;
+    };
+    const TWritten written[TaskCount][PairCount] = {
+        {{"1,2 * 0,1", "0,12", {3, 3}}, {"31,4 * 0,1", "3,14", {4, 4}}, {"0,1 * 0,1", "0,01", {4, 2}},
+         {"120,6 * 0,1", "12,06", {3, 4}}, {"0,4 * 0,1", "0,04", {4, 3}}, {"28,3 * 0,1", "2,83", {2, 4}}},
+        {{"2,4 * 0,1", "0,24", {3, 4}}, {"4,8 *0,01", "0,048", {4, 3}}, {"7,5 * 0,01", "0,075", {3, 3}},
+         {"56,1 * 0,001", "0,0561", {2, 4}}, {"636,2 * 0,001", "0,6362", {4, 2}}, {"11,7 * 0,1", "1,17", {4, 4}}},
+        {{"1,2 * 0,2", "0,24", {4, 3}}, {"0,7 * 0,4", "0,28", {3, 3}}, {"2,4 * 1,2", "2,88", {2, 4}},
+         {"3,6 * 3,5", "12,6", {4, 2}}, {"12,1 * 0,6", "7,26", {4, 4}}, {"0,3 * 2,3", "0,69", {3, 4}}},
+    };
     for (int number = 1; number <= TaskCount; ++number) {
-        EXPECT_EQ(TaskSet(number).Number, number);
-        EXPECT_EQ(TaskSet(number).Heading,
-                  "Умножение десятичных дробей (задание " + std::to_string(number) + ")");
+        const TExerciseSet& task = TaskSet(number);
+        EXPECT_EQ(task.Number, number);
+        EXPECT_EQ(task.Heading, "Умножение десятичных дробей (задание " + std::to_string(number) + ")");
+        for (int tag = 1; tag <= PairCount; ++tag) {
+            SCOPED_TRACE(testing::Message() << "task " << number << ", tag " << tag);
+            const TWritten& wanted = written[number - 1][tag - 1];
+            const TExercisePair& pair = PairByTag(task, tag);
+            EXPECT_EQ(pair.ExpressionText, wanted.Expression);
+            EXPECT_EQ(pair.AnswerText, wanted.Answer);
+            EXPECT_EQ(pair.AnswerCell, wanted.AnswerCell);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,23 @@ TEST(NumberWords, EveryNumberOnTheBoardsIsReadAsATeacherReadsIt)
         }
     }
     EXPECT_EQ(seen, std::size_t{TaskCount * PairCount * 3});
+}
+
+// A row for a number no board shows any more is left over from an exercise
+// since changed: it belongs with the numbers beyond the boards, or nowhere.
+TEST(NumberWords, EveryRowOfTheBoardsTableIsANumberOnTheBoards)
+{
+    std::set<std::string_view> shown;
+    for (const TExerciseSet& task : TaskSets) {
+        for (const TExercisePair& pair : task.Pairs) {
+            for (const std::string_view text : {pair.ExpressionText, pair.AnswerText}) {
+                for (const std::string_view number : NumbersIn(text))
+                    shown.insert(number);
+            }
+        }
+    }
+    for (const auto& [number, said] : BoardNumbers)
+        EXPECT_TRUE(shown.contains(number)) << number << " is on no board";
 }
 
 struct TNumberCase {

@@ -1,5 +1,6 @@
 #include "TColourBox.h"
 #include "TColourScheme.h"
+#include "TWindowParts.h"
 #include "TWindowsColours.h"
 #include "Unit1.h"
 
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include "TReadableText.h"
 
 namespace {
 
@@ -29,16 +32,6 @@ QPalette PaletteOf(const TSystemColours& colours)
 }
 
 const QColor White(0xFF, 0xFF, 0xFF);
-const QColor Red(0xFF, 0x00, 0x00);
-
-// A red a pupil calls red: a hue within 10 degrees of pure red, fully saturated.
-bool IsRed(const QColor& colour)
-{
-    constexpr int HueSlack = 10;
-    constexpr float LeastSaturation = 0.9f;
-    const int hue = colour.toHsv().hsvHue();
-    return (hue <= HueSlack || hue >= 360 - HueSlack) && colour.toHsv().hsvSaturationF() >= LeastSaturation;
-}
 
 // What lies behind a label: its own fill, else the box it sits on, else the window.
 QColor BehindOf(const QWidget* control)
@@ -109,10 +102,10 @@ void ColourSchemeTest::everyTextIsReadableAndTheCardsStayApart_data()
     QTest::newRow("Windows High Contrast White") << WindowsPalette(HighContrastWhiteColours) << White << AA;
     row("buttons white as the window", {"#000000", "#ffffff", "#ffffff", "#000000"}, White, AA);
     row("buttons a shade lighter than the stock face", {"#000000", "#efefef", "#f3f3f3", "#000000"}, White, AA);
-    row("buttons red as an error", {"#000000", "#efefef", "#ff0000", "#ffffff"}, White, AA);
+    row("buttons red as an error", {"#000000", "#efefef", TColourScheme::WrongAnswerRed, "#ffffff"}, White, AA);
     row("buttons in the answer colour", {"#000000", "#efefef", TColourScheme::InactiveCaption, "#000000"}, White, AA);
     row("buttons a hair from the answer colour", {"#000000", "#efefef", "#c4d0dc", "#000000"}, White, AA);
-    row("dark buttons red as an error", {"#ffffff", "#000000", "#ff0000", "#ffffff"}, "#000000", AAA);
+    row("dark buttons red as an error", {"#ffffff", "#000000", TColourScheme::WrongAnswerRed, "#ffffff"}, "#000000", AAA);
     row("text white as the window", {"#ffffff", "#ffffff", "#efefef", "#ffffff"}, White, AA);
     row("button text as the button", {"#000000", "#efefef", "#efefef", "#efefef"}, White, AA);
     row("mid-grey text just short of AA", {"#777777", "#efefef", "#efefef", "#777777"}, White, AA);
@@ -156,22 +149,23 @@ void ColourSchemeTest::everyTextIsReadableAndTheCardsStayApart()
     FForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
     QCOMPARE(FForm->palette().color(QPalette::Window), window);
-    for (const char* counter : {"Panel1", "Panel2"})
-        QCOMPARE(BehindOf(FForm->findChild<QLabel*>(QLatin1String(counter))), window);
+    using namespace WindowParts;
+    for (const QString& counter : {DoneCounter, ErrorCounter})
+        QCOMPARE(BehindOf(FForm->findChild<QLabel*>(counter)), window);
 
     CheckEveryText(QStringLiteral("at start"), least);
     // A wrong answer puts its text on red; a right one swaps the colours.
-    const auto click = [&](const char* box) {
-        QWidget* card = FForm->findChild<QWidget*>(QLatin1String(box));
+    const auto click = [&](const QString& box) {
+        QWidget* card = FForm->findChild<QWidget*>(box);
         QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, card->mapTo(FForm.get(), QPoint(6, 85)));
     };
-    click("GroupBox24");
-    click("GroupBox1");
-    click("GroupBox19");
+    click(Answer(1, 2));
+    click(Expression(1, 1));
+    click(Answer(1, 1));
     const QColor error = FForm->ColourOf(TCardColour::ErrorColour);
-    QCOMPARE(FForm->findChild<TColourBox*>(QStringLiteral("GroupBox24"))->Colour(), error);
-    QCOMPARE(FForm->findChild<TColourBox*>(QStringLiteral("GroupBox1"))->Colour(), FForm->ColourOf(TCardColour::AnswerColour));
-    FForm->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    QCOMPARE(FForm->findChild<TColourBox*>(Answer(1, 2))->Colour(), error);
+    QCOMPARE(FForm->findChild<TColourBox*>(Expression(1, 1))->Colour(), FForm->ColourOf(TCardColour::AnswerColour));
+    FForm->findChild<QPushButton*>(HelpButton)->click();
     CheckEveryText(QStringLiteral("after a wrong answer, with help open"), least);
     // The panels, their blanks and the help: every box that is no card.
     for (TColourBox* box : FForm->findChildren<TColourBox*>()) {
@@ -181,10 +175,10 @@ void ColourSchemeTest::everyTextIsReadableAndTheCardsStayApart()
 
     const QColor expression = FForm->ColourOf(TCardColour::ExpressionColour);
     const QColor answer = FForm->ColourOf(TCardColour::AnswerColour);
-    QVERIFY2(IsRed(error), qPrintable(error.name()));
+    QVERIFY2(TColourScheme::IsRed(error), qPrintable(error.name()));
     // The light palettes keep their red as it is.
     if (window == White)
-        QCOMPARE(error, Red);
+        QCOMPARE(error, TColourScheme::WrongAnswerRed);
     const bool light = window == White;
     const struct {
         const char* Pair;
@@ -215,9 +209,10 @@ void ColourSchemeTest::theLightPaletteKeepsTodaysColours()
     const TColourScheme& scheme = FForm->Scheme();
     // Today's colours as figures of their own, on purpose: the scheme's constants are what they check.
     const QColor black(0x00, 0x00, 0x00);
+    const QColor red(0xFF, 0x00, 0x00);
     QCOMPARE(scheme.Card(TCardColour::ExpressionColour).Background, FLight.color(QPalette::Button));
     QCOMPARE(scheme.Card(TCardColour::AnswerColour).Background, QColor(0xBF, 0xCD, 0xDB));
-    QCOMPARE(scheme.Card(TCardColour::ErrorColour).Background, Red);
+    QCOMPARE(scheme.Card(TCardColour::ErrorColour).Background, red);
     for (const TCardColour colour : {TCardColour::ExpressionColour, TCardColour::AnswerColour, TCardColour::ErrorColour})
         QCOMPARE(scheme.Card(colour).Text, black);
     QCOMPARE(scheme.Window().Background, White);
@@ -231,7 +226,7 @@ void ColourSchemeTest::contrastIsMeasuredAsWcagDefinesIt()
     QCOMPARE(qRound(TColourScheme::Contrast(Qt::black, Qt::white) * 100), 2100);
     QCOMPARE(qRound(TColourScheme::Contrast(Qt::white, Qt::red) * 100), 400);
     QCOMPARE(qRound(TColourScheme::Contrast(Qt::black, Qt::red) * 100), 525);
-    QCOMPARE(TColourScheme::TextOn(Red, Qt::white), QColor(Qt::black));
+    QCOMPARE(TColourScheme::TextOn(QColor(Qt::red), Qt::white), QColor(Qt::black));
     QCOMPARE(TColourScheme::TextOn(QColor(0x32, 0x32, 0x32), QColor(0xf0, 0xf0, 0xf0)), QColor(0xf0, 0xf0, 0xf0));
 }
 

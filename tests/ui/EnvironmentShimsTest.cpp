@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "TReadableText.h"
+
 namespace {
 
 // Every variable a shim reads or writes (of the locale's categories, one

@@ -2,6 +2,7 @@
 #include "TClickFilter.h"
 #include "TColourBox.h"
 #include "TSpokenWords.h"
+#include "TWindowParts.h"
 #include "Unit1.h"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
@@ -20,13 +22,18 @@
 #include <QtMath>
 #include <QWindow>
 
+#include "TReadableText.h"
+
 #include <algorithm>
 #include <memory>
 
+using namespace WindowParts;
+
 namespace {
 
-const QString Heading1 = QStringLiteral("Умножение десятичных дробей (задание 1)");
-const QString HelpText = QStringLiteral(
+// The help's text as it shows, in the lines its label wraps it into: a figure
+// of its own on purpose, as the window must show it.
+const QString HelpShown = QStringLiteral(
     "     При выполнении работы следует нажать на \nфигуру с выражением задания и затем на фигуру с \nответом. \r\n"
     "     При верном решении прямоугольники \nпоменяются местами. ");
 
@@ -58,6 +65,7 @@ private slots:
 
     void theWindowIsFixedInSizeOnTopWithOnlyACloseButton();
     void aWindowResizedFromOutsideGoesBackToItsSize();
+    void screenReadersNameTheWindowByItsTitleWithoutItsSigns();
     void controlsSitWhereTheLayoutPutsThem_data();
     void controlsSitWhereTheLayoutPutsThem();
     void everyBoardHasItsOwnUniquelyNamedCards();
@@ -140,8 +148,9 @@ private:
         for (const Qt::Key key : keys)
             QTest::keyClick(FForm->windowHandle(), key);
     }
-    QColor Expression() const { return FForm->ColourOf(TCardColour::ExpressionColour); }
-    QColor Answer() const { return FForm->ColourOf(TCardColour::AnswerColour); }
+    QColor ExpressionColour() const { return FForm->ColourOf(TCardColour::ExpressionColour); }
+    QColor AnswerColour() const { return FForm->ColourOf(TCardColour::AnswerColour); }
+    QColor ErrorColour() const { return FForm->ColourOf(TCardColour::ErrorColour); }
 
     std::unique_ptr<TForm1> FForm;
 };
@@ -185,6 +194,19 @@ void FormTest::theWindowIsFixedInSizeOnTopWithOnlyACloseButton()
     QCOMPARE(FForm->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
+// A speech server reads a parenthesis aloud: the name says the title's words
+// in its order, with none.
+void FormTest::screenReadersNameTheWindowByItsTitleWithoutItsSigns()
+{
+    const QString name = QAccessible::queryAccessibleInterface(FForm.get())->text(QAccessible::Name);
+    const auto words = [](const QString& text) {
+        return text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts);
+    };
+    QCOMPARE(words(name), words(FForm->windowTitle()));
+    QVERIFY2(!name.contains(QRegularExpression(QStringLiteral("[()*:]"))), qPrintable(name));
+    QCOMPARE(name, SpokenWords::Window());
+}
+
 // As a window manager does that grants another program's resize request
 // despite the window's fixed size: the platform window itself is resized.
 void FormTest::aWindowResizedFromOutsideGoesBackToItsSize()
@@ -222,7 +244,7 @@ void FormTest::controlsSitWhereTheLayoutPutsThem_data()
     row("BitBtn5", "GroupBox27", {8, 384, 169, 30}, QStringLiteral("задание 3"));
     row("BitBtn6", "GroupBox27", {8, 488, 169, 30}, QStringLiteral("выход"));
     row("GroupBox29", "Form1", {16, 154, 0, 304});
-    row("Label15", "GroupBox29", {16, 56, 468, 110}, HelpText);
+    row("Label15", "GroupBox29", {16, 56, 468, 110}, HelpShown);
     row("BitBtn2", "GroupBox29", {368, 248, 102, 30}, QStringLiteral("закрыть"));
     row("GroupBox1", "GB1", {8, 24, 160, 100});
     row("Label1", "GroupBox1", {0, 39, 161, 22}, QStringLiteral("1,2 * 0,1"));
@@ -267,9 +289,9 @@ void FormTest::everyBoardHasItsOwnUniquelyNamedCards()
         QVERIFY2(!names.contains(control->objectName()), qPrintable(control->objectName()));
         names.insert(control->objectName());
     }
-    for (const char* panel : {"GB1", "GB2", "GB3"}) {
-        QCOMPARE(Find<TColourBox>(QLatin1String(panel))->Kind(), TBoxKind::Board);
-        const QList<TColourBox*> boxes = Find(QLatin1String(panel))->findChildren<TColourBox*>(Qt::FindDirectChildrenOnly);
+    for (int task = 1; task <= TaskCount; ++task) {
+        QCOMPARE(Find<TColourBox>(TaskPanel(task))->Kind(), TBoxKind::Board);
+        const QList<TColourBox*> boxes = Find(TaskPanel(task))->findChildren<TColourBox*>(Qt::FindDirectChildrenOnly);
         QCOMPARE(boxes.size(), 25);
         int blanks = 0;
         QSet<int> tags;
@@ -280,10 +302,10 @@ void FormTest::everyBoardHasItsOwnUniquelyNamedCards()
                 ++blanks;
                 QCOMPARE(box->Kind(), TBoxKind::Blank);
                 QVERIFY(labels.isEmpty());
-                QCOMPARE(box->Colour(), QColor(Qt::white));
+                QCOMPARE(box->Colour(), FForm->Scheme().Window().Background);
                 QCOMPARE(box->cursor().shape(), Qt::ArrowCursor);
             } else {
-                tags.insert(box->Tag() * 10 + (box->Colour() == Expression() ? 1 : 2));
+                tags.insert(box->Tag() * 10 + (box->Colour() == ExpressionColour() ? 1 : 2));
                 QCOMPARE(box->Kind(), TBoxKind::Card);
                 QCOMPARE(labels.size(), 1);
                 QCOMPARE(box->cursor().shape(), Qt::PointingHandCursor);
@@ -303,38 +325,35 @@ void FormTest::fontsResolveToMetricCompatibleFaces()
 #else
     const QString sans = QStringLiteral("Liberation Sans"), serif = QStringLiteral("Liberation Serif");
 #endif
-    QCOMPARE(QFontInfo(Find("Label1")->font()).family(), sans);
-    QCOMPARE(Find("Label1")->font().pixelSize(), 19);
-    QCOMPARE(QFontInfo(Find("GB1")->font()).family(), serif);
-    QVERIFY(Find("GB1")->font().italic());
-    QVERIFY(Find("Label14")->font().italic());
-    QCOMPARE(Find<QLabel>("Label14")->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));
-    QCOMPARE(Find("BitBtn3")->font().pixelSize(), 19);
+    QCOMPARE(QFontInfo(Find(ExpressionText(1, 1))->font()).family(), sans);
+    QCOMPARE(Find(ExpressionText(1, 1))->font().pixelSize(), 19);
+    QCOMPARE(QFontInfo(Find(TaskPanel(1))->font()).family(), serif);
+    QVERIFY(Find(TaskPanel(1))->font().italic());
+    QVERIFY(Find(HelpTitle)->font().italic());
+    QCOMPARE(Find<QLabel>(HelpTitle)->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));
+    QCOMPARE(Find(TaskButton(1))->font().pixelSize(), 19);
     QCOMPARE(FForm->font().pixelSize(), 11);
 }
 
 void FormTest::theFirstScreenShowsTaskOneFresh()
 {
-    QCOMPARE(Find<QGroupBox>("GB1")->title(), Heading1);
-    QCOMPARE(Find("GB1")->width(), TaskPanelWidth);
-    QCOMPARE(Find("GB2")->width(), 0);
-    QCOMPARE(Find("GB3")->width(), 0);
-    QCOMPARE(Find("GroupBox29")->width(), 0);
-    QCOMPARE(Text("Panel1"), QStringLiteral("0"));
-    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
-    const char* expressionLabels[] = {"Label1", "Label4", "Label5", "Label2", "Label6", "Label3"};
-    const char* expressionTexts[] = {"1,2 * 0,1", "31,4 * 0,1", "0,1 * 0,1", "120,6 * 0,1", "0,4 * 0,1", "28,3 * 0,1"};
-    const char* answerLabels[] = {"Label7", "Label12", "Label9", "Label10", "Label8", "Label11"};
-    const char* answerTexts[] = {"0,12", "3,14", "0,01", "12,06", "0,04", "2,83"};
+    QCOMPARE(Find<QGroupBox>(TaskPanel(1))->title(), Heading(1));
+    QCOMPARE(Find(TaskPanel(1))->width(), TaskPanelWidth);
+    QCOMPARE(Find(TaskPanel(2))->width(), 0);
+    QCOMPARE(Find(TaskPanel(3))->width(), 0);
+    QCOMPARE(Find(Help)->width(), 0);
+    QCOMPARE(Text(DoneCounter), QStringLiteral("0"));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("0"));
+    // Where each answer's text starts in its card, as figures of their own on purpose.
     const int answerLefts[] = {55, 65, 50, 60, 45, 55};
-    for (int index = 0; index < 6; ++index) {
-        QCOMPARE(Text(QLatin1String(expressionLabels[index])), QString::fromUtf8(expressionTexts[index]));
-        QCOMPARE(Colour(Find(QLatin1String(expressionLabels[index]))->parentWidget()->objectName()), Expression());
-        QLabel* answer = Find<QLabel>(QLatin1String(answerLabels[index]));
-        QCOMPARE(answer->text(), QString::fromUtf8(answerTexts[index]));
-        QCOMPARE(answer->pos(), QPoint(answerLefts[index], 39));
+    for (int tag = 1; tag <= PairCount; ++tag) {
+        QCOMPARE(Text(ExpressionText(1, tag)), ExpressionShown(1, tag));
+        QCOMPARE(Colour(Expression(1, tag)), ExpressionColour());
+        QLabel* answer = Find<QLabel>(AnswerText(1, tag));
+        QCOMPARE(answer->text(), AnswerShown(1, tag));
+        QCOMPARE(answer->pos(), QPoint(answerLefts[tag - 1], 39));
         QCOMPARE(answer->width(), answer->fontMetrics().horizontalAdvance(answer->text()));
-        QCOMPARE(Colour(answer->parentWidget()->objectName()), Answer());
+        QCOMPARE(Colour(Answer(1, tag)), AnswerColour());
     }
     QCOMPARE(FForm->State().ActiveTask(), 1);
     QCOMPARE(FForm->State().SelectedTag(), 0);
@@ -342,21 +361,21 @@ void FormTest::theFirstScreenShowsTaskOneFresh()
 
 void FormTest::cardsPaintTheirColoursExactly()
 {
-    Click("GroupBox1");
-    Click("GroupBox24"); // wrong: red
+    Click(Expression(1, 1));
+    Click(Answer(1, 2)); // wrong: red
     const QImage screen = FForm->grab().toImage();
-    const auto pixel = [&](const char* box) { return screen.pixelColor(InWindow(QLatin1String(box), BesideText)); };
-    QCOMPARE(pixel("GroupBox5"), Expression());
-    QCOMPARE(pixel("GroupBox19"), Answer());
-    QCOMPARE(pixel("GroupBox24"), QColor(Qt::red));
-    QCOMPARE(pixel("GroupBox8"), QColor(Qt::white));
-    QCOMPARE(screen.pixelColor(InWindow(QStringLiteral("GroupBox19"), {3, 3})), Answer()); // above the frame too
+    const auto pixel = [&](const QString& box) { return screen.pixelColor(InWindow(box, BesideText)); };
+    QCOMPARE(pixel(Expression(1, 2)), ExpressionColour());
+    QCOMPARE(pixel(Answer(1, 1)), AnswerColour());
+    QCOMPARE(pixel(Answer(1, 2)), ErrorColour());
+    QCOMPARE(pixel(Blank(1, 0)), FForm->Scheme().Window().Background);
+    QCOMPARE(screen.pixelColor(InWindow(Answer(1, 1), {3, 3})), AnswerColour()); // above the frame too
 }
 
 void FormTest::theHelpTextShowsTwoLinesWithNoStrayGlyph()
 {
-    Click("BitBtn1", {15, 15});
-    auto* help = Find<QLabel>("Label15");
+    Click(HelpButton, {15, 15});
+    auto* help = Find<QLabel>(HelpText);
     QLabel plain(QString(help->text()).replace(QLatin1String("\r\n"), QLatin1String("\n")), help->parentWidget());
     plain.setGeometry(help->geometry());
     plain.setFont(help->font());
@@ -369,7 +388,7 @@ void FormTest::theHelpTextShowsTwoLinesWithNoStrayGlyph()
 
 void FormTest::theOwlIsLoaded()
 {
-    auto* owl = Find<QLabel>("Image11");
+    auto* owl = Find<QLabel>(OwlPicture);
     const QPixmap picture = owl->pixmap();
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.size(), QSize(67, 78));
@@ -387,21 +406,21 @@ void FormTest::aRightMatchSwapsTheColoursAndEmptiesBothCards_data()
 void FormTest::aRightMatchSwapsTheColoursAndEmptiesBothCards()
 {
     QFETCH(bool, onText);
-    onText ? ClickText("Label1") : Click("GroupBox1");
+    onText ? ClickText(ExpressionText(1, 1)) : Click(Expression(1, 1));
     QCOMPARE(FForm->State().SelectedTag(), 1);
-    QCOMPARE(Colour("GroupBox1"), Expression());
-    onText ? ClickText("Label7") : Click("GroupBox19");
+    QCOMPARE(Colour(Expression(1, 1)), ExpressionColour());
+    onText ? ClickText(AnswerText(1, 1)) : Click(Answer(1, 1));
 
-    QCOMPARE(Text("Label1"), QString());
-    QCOMPARE(Text("Label7"), QString());
-    QCOMPARE(Colour("GroupBox1"), Answer());
-    QCOMPARE(Colour("GroupBox19"), Expression());
-    QCOMPARE(Text("Panel1"), QStringLiteral("1"));
-    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    QCOMPARE(Text(ExpressionText(1, 1)), QString());
+    QCOMPARE(Text(AnswerText(1, 1)), QString());
+    QCOMPARE(Colour(Expression(1, 1)), AnswerColour());
+    QCOMPARE(Colour(Answer(1, 1)), ExpressionColour());
+    QCOMPARE(Text(DoneCounter), QStringLiteral("1"));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("0"));
     // An emptied answer label shrinks to one blank and keeps its left edge.
-    QLabel* answer = Find<QLabel>("Label7");
-    QCOMPARE(answer->geometry(), QRect(55, 39, qCeil(QFontMetricsF(answer->font()).horizontalAdvance(QLatin1Char(' '))), 22));
-    QCOMPARE(Colour("GroupBox24"), Answer());
+    QLabel* answer = Find<QLabel>(AnswerText(1, 1));
+    QCOMPARE(answer->geometry(), QRect(AnswerTextLeft(1, 1), CardTextTop, qCeil(QFontMetricsF(answer->font()).horizontalAdvance(QLatin1Char(' '))), 22));
+    QCOMPARE(Colour(Answer(1, 2)), AnswerColour());
 }
 
 void FormTest::aWrongAnswerTurnsRedAndCountsAnError_data()
@@ -409,7 +428,7 @@ void FormTest::aWrongAnswerTurnsRedAndCountsAnError_data()
     QTest::addColumn<QString>("selectFirst");
     QTest::addColumn<bool>("onText");
     QTest::newRow("nothing selected, beside the text") << QString() << false;
-    QTest::newRow("another card selected, on the text") << QStringLiteral("GroupBox5") << true;
+    QTest::newRow("another card selected, on the text") << Expression(1, 2) << true;
 }
 
 void FormTest::aWrongAnswerTurnsRedAndCountsAnError()
@@ -418,153 +437,153 @@ void FormTest::aWrongAnswerTurnsRedAndCountsAnError()
     QFETCH(bool, onText);
     if (!selectFirst.isEmpty())
         Click(selectFirst);
-    onText ? ClickText("Label7") : Click("GroupBox19");
-    QCOMPARE(Colour("GroupBox19"), QColor(Qt::red));
-    QCOMPARE(Text("Label7"), QStringLiteral("0,12"));
-    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
-    QCOMPARE(Text("Panel1"), QStringLiteral("0"));
+    onText ? ClickText(AnswerText(1, 1)) : Click(Answer(1, 1));
+    QCOMPARE(Colour(Answer(1, 1)), ErrorColour());
+    QCOMPARE(Text(AnswerText(1, 1)), AnswerShown(1, 1));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("1"));
+    QCOMPARE(Text(DoneCounter), QStringLiteral("0"));
 }
 
 void FormTest::aDoubleClickOnACardActsOnce()
 {
-    QTest::mouseDClick(FForm->windowHandle(), Qt::LeftButton, {}, InWindow(QStringLiteral("GroupBox19"), BesideText));
-    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
-    QTest::mouseDClick(FForm->windowHandle(), Qt::LeftButton, {}, InWindow(QStringLiteral("Label12"), {5, 5}));
-    QCOMPARE(Text("Panel2"), QStringLiteral("2"));
+    QTest::mouseDClick(FForm->windowHandle(), Qt::LeftButton, {}, InWindow(Answer(1, 1), BesideText));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("1"));
+    QTest::mouseDClick(FForm->windowHandle(), Qt::LeftButton, {}, InWindow(AnswerText(1, 2), {5, 5}));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("2"));
 }
 
 void FormTest::aPressReleasedElsewhereIsNoClick()
 {
     QWindow* window = FForm->windowHandle();
     // On the text, released on the same card beside it.
-    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(QStringLiteral("Label7"), {5, 5}));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(QStringLiteral("GroupBox19"), BesideText));
+    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(AnswerText(1, 1), {5, 5}));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(Answer(1, 1), BesideText));
     // On one card, released on another.
-    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(QStringLiteral("GroupBox24"), BesideText));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(QStringLiteral("GroupBox21"), BesideText));
-    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
-    QCOMPARE(Colour("GroupBox19"), Answer());
-    QCOMPARE(Colour("GroupBox24"), Answer());
-    QCOMPARE(Colour("GroupBox21"), Answer());
+    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(Answer(1, 2), BesideText));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(Answer(1, 3), BesideText));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("0"));
+    QCOMPARE(Colour(Answer(1, 1)), AnswerColour());
+    QCOMPARE(Colour(Answer(1, 2)), AnswerColour());
+    QCOMPARE(Colour(Answer(1, 3)), AnswerColour());
     // A right-button click is no click either.
-    QTest::mouseClick(window, Qt::RightButton, {}, InWindow(QStringLiteral("GroupBox19"), BesideText));
-    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    QTest::mouseClick(window, Qt::RightButton, {}, InWindow(Answer(1, 1), BesideText));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("0"));
 }
 
 void FormTest::aMatchedPairIsOutOfPlayOnScreen()
 {
-    Click("GroupBox1");
-    Click("GroupBox19");
-    Click("GroupBox19");
-    ClickText("Label7");
-    QCOMPARE(Text("Panel1"), QStringLiteral("1"));
-    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
-    QCOMPARE(Colour("GroupBox19"), Expression());
+    Click(Expression(1, 1));
+    Click(Answer(1, 1));
+    Click(Answer(1, 1));
+    ClickText(AnswerText(1, 1));
+    QCOMPARE(Text(DoneCounter), QStringLiteral("1"));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("0"));
+    QCOMPARE(Colour(Answer(1, 1)), ExpressionColour());
     // A matched expression card does not take the selection away.
-    Click("GroupBox5");
-    Click("GroupBox1");
-    Click("GroupBox24");
-    QCOMPARE(Text("Panel1"), QStringLiteral("2"));
-    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    Click(Expression(1, 2));
+    Click(Expression(1, 1));
+    Click(Answer(1, 2));
+    QCOMPARE(Text(DoneCounter), QStringLiteral("2"));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("0"));
 }
 
 void FormTest::theHelpOverlayCoversSomeCardsAndSurvivesTaskButtons()
 {
-    Click("BitBtn1", {15, 15});
-    QCOMPARE(Find("GroupBox29")->width(), OverlayWidth);
+    Click(HelpButton, {15, 15});
+    QCOMPARE(Find(Help)->width(), OverlayWidth);
     QVERIFY(FForm->State().HelpVisible());
-    QCOMPARE(Text("Label15"), HelpText);
-    QCOMPARE(Find("Label14")->geometry(), QRect(QPoint(8, 8), Find("Label14")->sizeHint()));
+    QCOMPARE(Text(HelpText), HelpShown);
+    QCOMPARE(Find(HelpTitle)->geometry(), QRect(QPoint(8, 8), Find(HelpTitle)->sizeHint()));
 
     // Expression 4 lies under the overlay: clicking there does not select it.
-    Click("GroupBox3");
+    Click(Expression(1, 4));
     QCOMPARE(FForm->State().SelectedTag(), 0);
     // Cards the overlay leaves free still react; answer 1's left edge lies under it.
-    Click("GroupBox1");
-    Click("GroupBox19", {20, 85});
-    QCOMPARE(Text("Panel1"), QStringLiteral("0"));
-    Click("GroupBox19", {100, 85});
-    QCOMPARE(Text("Panel1"), QStringLiteral("1"));
+    Click(Expression(1, 1));
+    Click(Answer(1, 1), {20, 85});
+    QCOMPARE(Text(DoneCounter), QStringLiteral("0"));
+    Click(Answer(1, 1), {100, 85});
+    QCOMPARE(Text(DoneCounter), QStringLiteral("1"));
 
-    Click("BitBtn4", {20, 15});
-    QCOMPARE(Find("GroupBox29")->width(), OverlayWidth);
-    QCOMPARE(Find("GB2")->width(), TaskPanelWidth);
-    Click("BitBtn2", {20, 15});
-    QCOMPARE(Find("GroupBox29")->width(), 0);
+    Click(TaskButton(2), {20, 15});
+    QCOMPARE(Find(Help)->width(), OverlayWidth);
+    QCOMPARE(Find(TaskPanel(2))->width(), TaskPanelWidth);
+    Click(CloseHelpButton, {20, 15});
+    QCOMPARE(Find(Help)->width(), 0);
     QVERIFY(!FForm->State().HelpVisible());
-    Click("GroupBox33"); // task 2's expression 4, no longer covered
+    Click(Expression(2, 4)); // task 2's expression 4, no longer covered
     QCOMPARE(FForm->State().SelectedTag(), 4);
 }
 
 void FormTest::taskButtonsRestartAndSwitchOnlyTheBoardTheyShow()
 {
-    Click("GroupBox1");
-    Click("GroupBox19");
-    Click("GroupBox24");
+    Click(Expression(1, 1));
+    Click(Answer(1, 1));
+    Click(Answer(1, 2));
 
-    Click("BitBtn4", {20, 15});
-    QCOMPARE(Find("GB1")->width(), 0);
-    QCOMPARE(Find("GB2")->width(), TaskPanelWidth);
-    QCOMPARE(Find("GB3")->width(), 0);
-    QCOMPARE(Text("Panel1"), QStringLiteral("0"));
-    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
-    QCOMPARE(Text("Label21"), QStringLiteral("4,8 *0,01"));
-    QCOMPARE(Text("Label25"), QStringLiteral("0,048"));
+    Click(TaskButton(2), {20, 15});
+    QCOMPARE(Find(TaskPanel(1))->width(), 0);
+    QCOMPARE(Find(TaskPanel(2))->width(), TaskPanelWidth);
+    QCOMPARE(Find(TaskPanel(3))->width(), 0);
+    QCOMPARE(Text(DoneCounter), QStringLiteral("0"));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("0"));
+    QCOMPARE(Text(ExpressionText(2, 2)), ExpressionShown(2, 2));
+    QCOMPARE(Text(AnswerText(2, 2)), AnswerShown(2, 2));
     // The hidden board keeps what it showed until it is started again.
-    QCOMPARE(Text("Label1"), QString());
-    QCOMPARE(Colour("GroupBox24"), QColor(Qt::red));
+    QCOMPARE(Text(ExpressionText(1, 1)), QString());
+    QCOMPARE(Colour(Answer(1, 2)), ErrorColour());
 
-    Click("BitBtn3", {20, 15});
-    QCOMPARE(Find("GB1")->width(), TaskPanelWidth);
-    QCOMPARE(Find("GB2")->width(), 0);
-    QCOMPARE(Text("Label1"), QStringLiteral("1,2 * 0,1"));
-    QCOMPARE(Text("Label7"), QStringLiteral("0,12"));
-    QCOMPARE(Colour("GroupBox1"), Expression());
-    QCOMPARE(Colour("GroupBox19"), Answer());
-    QCOMPARE(Colour("GroupBox24"), Answer());
+    Click(TaskButton(1), {20, 15});
+    QCOMPARE(Find(TaskPanel(1))->width(), TaskPanelWidth);
+    QCOMPARE(Find(TaskPanel(2))->width(), 0);
+    QCOMPARE(Text(ExpressionText(1, 1)), ExpressionShown(1, 1));
+    QCOMPARE(Text(AnswerText(1, 1)), AnswerShown(1, 1));
+    QCOMPARE(Colour(Expression(1, 1)), ExpressionColour());
+    QCOMPARE(Colour(Answer(1, 1)), AnswerColour());
+    QCOMPARE(Colour(Answer(1, 2)), AnswerColour());
     QCOMPARE(FForm->State().SelectedTag(), 0);
 
     // The task on the board restarts too.
-    Click("GroupBox24");
-    Click("BitBtn3", {20, 15});
-    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
-    QCOMPARE(Colour("GroupBox24"), Answer());
+    Click(Answer(1, 2));
+    Click(TaskButton(1), {20, 15});
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("0"));
+    QCOMPARE(Colour(Answer(1, 2)), AnswerColour());
 }
 
 void FormTest::countersShowPlainDecimalNumbers()
 {
     for (int click = 0; click < 12; ++click)
-        Click("GroupBox21");
-    QCOMPARE(Text("Panel2"), QStringLiteral("12"));
-    QCOMPARE(Find<QLabel>("Panel2")->layoutDirection(), Qt::RightToLeft);
-    QCOMPARE(Find<QLabel>("Panel2")->alignment(), Qt::AlignCenter);
+        Click(Answer(1, 3));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("12"));
+    QCOMPARE(Find<QLabel>(ErrorCounter)->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(Find<QLabel>(ErrorCounter)->alignment(), Qt::AlignCenter);
 }
 
 void FormTest::focusStartsOnTheFirstCardAndCardsIgnoreKeys()
 {
-    QCOMPARE(QApplication::focusWidget(), Find("GroupBox1"));
+    QCOMPARE(QApplication::focusWidget(), Find(Expression(1, 1)));
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
         QTest::keyClick(FForm->windowHandle(), key);
     QCOMPARE(FForm->State().SelectedTag(), 0);
-    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("0"));
 
     // Coming back to the window later leaves the focus where the pupil put it.
-    Find("BitBtn4")->setFocus();
+    Find(TaskButton(2))->setFocus();
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     FForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
-    QCOMPARE(QApplication::focusWidget(), Find("BitBtn4"));
+    QCOMPARE(QApplication::focusWidget(), Find(TaskButton(2)));
 }
 
 void FormTest::theArrowsReachEveryCellOfTheBoardAndStopAtItsEdges_data()
 {
     QTest::addColumn<QString>("taskButton");
-    QTest::newRow("task 1") << "BitBtn3";
-    QTest::newRow("task 2") << "BitBtn4";
-    QTest::newRow("task 3") << "BitBtn5";
+    QTest::newRow("task 1") << TaskButton(1);
+    QTest::newRow("task 2") << TaskButton(2);
+    QTest::newRow("task 3") << TaskButton(3);
 }
 
 // Row by row, each cell from the one before: along a row to its end, where
@@ -618,7 +637,7 @@ void FormTest::theArrowsPassOverTheCardsUnderTheOpenHelp()
     QFETCH(QPoint, from);
     QFETCH(QList<int>, keys);
     QFETCH(QPoint, reached);
-    Click("BitBtn1", QPoint(15, 15));
+    Click(HelpButton, QPoint(15, 15));
     QVERIFY(FForm->State().HelpVisible());
     Cell(from)->setFocus();
     QCOMPARE(FocusedCell(), from);
@@ -634,24 +653,24 @@ void FormTest::theBoardIsOneTabStopEnteredWhereThePupilLeftIt_data()
     // Where the focus is after them, then after each Tab: a button by its name,
     // the shown board's cell as "column,row".
     QTest::addColumn<QStringList>("stops");
-    const QStringList buttons{"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6"};
+    const QStringList buttons{HelpButton, TaskButton(1), TaskButton(2), TaskButton(3), ExitButton};
     QTest::newRow("help closed") << QStringList{} << QStringList{"0,0"} + buttons + QStringList{"0,0"};
     QTest::newRow("entered where the pupil left it") << QStringList{"Right", "Down", "Tab", "Backtab"}
                                                      << QStringList{"1,1"} + buttons + QStringList{"1,1"};
     // Opening the help takes the focus to its button; closing it takes it back to the one that opened it.
     QTest::newRow("help open") << QStringList{"Tab", "Space"}
-                               << QStringList{"BitBtn2", "0,0"} + buttons + QStringList{"BitBtn2"};
+                               << QStringList{CloseHelpButton, "0,0"} + buttons + QStringList{CloseHelpButton};
     QTest::newRow("help opened over the cell left: its first cell on the screen")
-        << QStringList{"Down", "Tab", "Space"} << QStringList{"BitBtn2", "0,0"} + buttons;
+        << QStringList{"Down", "Tab", "Space"} << QStringList{CloseHelpButton, "0,0"} + buttons;
     QTest::newRow("help closed by its button") << QStringList{"Tab", "Space", "Return"}
-                                               << buttons + QStringList{"0,0", "BitBtn1"};
+                                               << buttons + QStringList{"0,0", HelpButton};
     QTest::newRow("help closed by Esc") << QStringList{"Tab", "Space", "Tab", "Escape"}
-                                        << buttons + QStringList{"0,0", "BitBtn1"};
+                                        << buttons + QStringList{"0,0", HelpButton};
     // A task started by the keys puts the focus on its board's first card.
     QTest::newRow("another task shown") << QStringList{"Tab", "Tab", "Tab", "Return"}
                                         << QStringList{"0,0"} + buttons + QStringList{"0,0"};
     QTest::newRow("the task started again, the focus left elsewhere") << QStringList{"Right", "Tab", "Tab", "Space"}
-                                                                      << QStringList{"0,0", "BitBtn1"};
+                                                                      << QStringList{"0,0", HelpButton};
 }
 
 // The board is in the Tab order as one stop, before the buttons as laid out;
@@ -683,8 +702,8 @@ void FormTest::theHelpTakesTheFocusAndEscClosesItFromAnywhere_data()
     QTest::addColumn<QString>("opener"); // how the help is opened: a click or a key on "?"
     QTest::addColumn<QString>("focused"); // where the focus is put before Esc; empty: where opening put it
     QTest::newRow("clicked open, Esc on its close button") << QStringLiteral("click") << QString();
-    QTest::newRow("opened by Space, Esc on a task button") << QStringLiteral("Space") << QStringLiteral("BitBtn4");
-    QTest::newRow("opened by Return, Esc on the first card") << QStringLiteral("Return") << QStringLiteral("GroupBox1");
+    QTest::newRow("opened by Space, Esc on a task button") << QStringLiteral("Space") << TaskButton(2);
+    QTest::newRow("opened by Return, Esc on the first card") << QStringLiteral("Return") << Expression(1, 1);
 }
 
 void FormTest::theHelpTakesTheFocusAndEscClosesItFromAnywhere()
@@ -693,22 +712,22 @@ void FormTest::theHelpTakesTheFocusAndEscClosesItFromAnywhere()
     QFETCH(QString, focused);
     QWindow* window = FForm->windowHandle();
     if (opener == QLatin1String("click")) {
-        Click("BitBtn1", {15, 15});
+        Click(HelpButton, {15, 15});
     } else {
-        Find("BitBtn1")->setFocus();
+        Find(HelpButton)->setFocus();
         QTest::keyClick(window, opener == QLatin1String("Space") ? Qt::Key_Space : Qt::Key_Return);
     }
     QVERIFY(FForm->State().HelpVisible());
-    QCOMPARE(QApplication::focusWidget(), Find("BitBtn2"));
+    QCOMPARE(QApplication::focusWidget(), Find(CloseHelpButton));
     if (!focused.isEmpty())
         Find(focused)->setFocus();
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!FForm->State().HelpVisible());
-    QCOMPARE(Find("GroupBox29")->width(), 0);
-    QCOMPARE(QApplication::focusWidget(), Find("BitBtn1"));
+    QCOMPARE(Find(Help)->width(), 0);
+    QCOMPARE(QApplication::focusWidget(), Find(HelpButton));
     // Esc with the help closed does nothing, and nothing behind the help was pressed.
     QTest::keyClick(window, Qt::Key_Escape);
-    QCOMPARE(QApplication::focusWidget(), Find("BitBtn1"));
+    QCOMPARE(QApplication::focusWidget(), Find(HelpButton));
     QVERIFY(!FForm->State().HelpVisible());
     QCOMPARE(FForm->State().ActiveTask(), 1);
     QCOMPARE(FForm->State().SelectedTag(), 0);
@@ -727,10 +746,10 @@ void FormTest::enterReturnAndSpacePressTheFocusedButton()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    Find("BitBtn1")->setFocus();
+    Find(HelpButton)->setFocus();
     QTest::keyClick(FForm->windowHandle(), Qt::Key(key), modifiers);
-    QCOMPARE(Find("GroupBox29")->width(), OverlayWidth);
-    Find("BitBtn4")->setFocus();
+    QCOMPARE(Find(Help)->width(), OverlayWidth);
+    Find(TaskButton(2))->setFocus();
     QTest::keyClick(FForm->windowHandle(), Qt::Key(key), modifiers);
     QCOMPARE(FForm->State().ActiveTask(), 2);
 }
@@ -738,20 +757,20 @@ void FormTest::enterReturnAndSpacePressTheFocusedButton()
 void FormTest::aCardOnABoardHiddenMidClickDoesNotReact()
 {
     QWindow* window = FForm->windowHandle();
-    const QPoint answer = InWindow(QStringLiteral("GroupBox19"), BesideText);
-    Find("BitBtn4")->setFocus();
+    const QPoint answer = InWindow(Answer(1, 1), BesideText);
+    Find(TaskButton(2))->setFocus();
     QTest::mousePress(window, Qt::LeftButton, {}, answer);
     QTest::keyClick(window, Qt::Key_Space); // task 2 takes the board
     QTest::mouseRelease(window, Qt::LeftButton, {}, answer);
-    QCOMPARE(Find("GB2")->width(), TaskPanelWidth);
-    QCOMPARE(Text("Panel2"), QStringLiteral("0"));
-    QCOMPARE(Colour("GroupBox19"), Answer());
+    QCOMPARE(Find(TaskPanel(2))->width(), TaskPanelWidth);
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("0"));
+    QCOMPARE(Colour(Answer(1, 1)), AnswerColour());
 }
 
 void FormTest::theExitButtonClosesTheWindow()
 {
     QVERIFY(FForm->testAttribute(Qt::WA_QuitOnClose));
-    Click("BitBtn6", {20, 15});
+    Click(ExitButton, {20, 15});
     QVERIFY(!FForm->isVisible());
 }
 
@@ -764,61 +783,61 @@ void FormTest::screenReadersFindWhatTheScreenShows_data()
     QTest::addColumn<QStringList>("expected");
     using namespace SpokenWords;
     const auto card = [](const QString& name, const char* shown) { return "button|" + name + "||" + shown; };
-    const auto exercise = [](const char* text) { return Exercise(text); };
+    const auto exercise = [](const QString& text) { return Exercise(text.toStdString()); };
     const QString solved = Card({{}, TCardColour::AnswerColour});
-    const auto wrong = [](const char* text) { return Card({text, TCardColour::ErrorColour}); };
+    const auto wrong = [](const QString& text) { return Card({text.toStdString(), TCardColour::ErrorColour}); };
     const auto board = [](int task, const char* shown) { return "grouping|" + Board(task) + "||" + shown; };
     const auto counter = [](TCount kind, int count) { return "text|" + Count(kind, count) + "||on"; };
     const QStringList start{
         "Form1=window|" + Window() + "||on",
-        "GB1=" + board(1, "on"),
-        "GroupBox1=" + card(exercise("1,2 * 0,1"), "on"),
-        "GroupBox19=" + card(exercise("0,12"), "on"),
+        TaskPanel(1) + "=" + board(1, "on"),
+        Expression(1, 1) + "=" + card(exercise(ExpressionShown(1, 1)), "on"),
+        Answer(1, 1) + "=" + card(exercise(AnswerShown(1, 1)), "on"),
 #ifdef Q_OS_WIN
-        "GroupBox8=grouping|" + Blank() + "||on",
+        Blank(1, 0) + "=grouping|" + Blank() + "||on",
 #else
-        "GroupBox8=whitespace|" + Blank() + "||on",
+        Blank(1, 0) + "=whitespace|" + Blank() + "||on",
 #endif
-        "GB2=" + board(2, "off"),
-        "GroupBox36=" + card(exercise("7,5 * 0,01"), "off"),
-        "GroupBox35=" + card(exercise("4,8 *0,01"), "off"),
-        "GroupBox29=pane|||off",
-        "GroupBox27=pane|||on",
-        "GroupBox28=pane|||on",
-        "BitBtn2=button|закрыть||off",
-        "Label15=text|" + HelpText + "||off",
-        "BitBtn1=button|справка||on",
-        "Image11=picture|" + Owl() + "||on",
-        "Panel1=" + counter(TCount::Done, 0),
-        "Panel2=" + counter(TCount::Errors, 0),
-        "BitBtn3=button|задание 1||on",
-        "BitBtn6=button|выход||on",
+        TaskPanel(2) + "=" + board(2, "off"),
+        Expression(2, 3) + "=" + card(exercise(ExpressionShown(2, 3)), "off"),
+        Expression(2, 2) + "=" + card(exercise(ExpressionShown(2, 2)), "off"),
+        Help + "=pane|||off",
+        SidePanel + "=pane|||on",
+        QStringLiteral("GroupBox28") + "=pane|||on", // the help button's and the owl's frame
+        CloseHelpButton + "=button|закрыть||off",
+        HelpText + "=text|" + HelpShown + "||off",
+        HelpButton + "=button|справка||on",
+        OwlPicture + "=picture|" + Owl() + "||on",
+        DoneCounter + "=" + counter(TCount::Done, 0),
+        ErrorCounter + "=" + counter(TCount::Errors, 0),
+        TaskButton(1) + "=button|задание 1||on",
+        ExitButton + "=button|выход||on",
     };
     QTest::newRow("start") << QStringList{} << start;
-    QTest::newRow("after a match") << QStringList{"GroupBox1", "GroupBox19"}
-                                   << QStringList{"GroupBox1=" + card(solved, "on"),
-                                                  "GroupBox19=" + card(solved, "on"),
-                                                  "GroupBox5=" + card(exercise("31,4 * 0,1"), "on"),
-                                                  "Panel1=" + counter(TCount::Done, 1)};
-    QTest::newRow("after an error") << QStringList{"GroupBox1", "GroupBox24"}
-                                    << QStringList{"GroupBox24=" + card(wrong("3,14"), "on"),
-                                                   "GroupBox1=" + card(exercise("1,2 * 0,1"), "on"),
-                                                   "Panel2=" + counter(TCount::Errors, 1)};
-    QTest::newRow("task 2 shown") << QStringList{"GroupBox24", "BitBtn4"}
-                                  << QStringList{"GB1=" + board(1, "off"),
-                                                 "GroupBox24=" + card(wrong("3,14"), "off"),
-                                                 "GB2=" + board(2, "on"),
-                                                 "GroupBox36=" + card(exercise("7,5 * 0,01"), "on"),
-                                                 "Panel2=" + counter(TCount::Errors, 0),
-                                                 "GroupBox49=" + card(exercise("0,075"), "on")};
+    QTest::newRow("after a match") << QStringList{Expression(1, 1), Answer(1, 1)}
+                                   << QStringList{Expression(1, 1) + "=" + card(solved, "on"),
+                                                  Answer(1, 1) + "=" + card(solved, "on"),
+                                                  Expression(1, 2) + "=" + card(exercise(ExpressionShown(1, 2)), "on"),
+                                                  DoneCounter + "=" + counter(TCount::Done, 1)};
+    QTest::newRow("after an error") << QStringList{Expression(1, 1), Answer(1, 2)}
+                                    << QStringList{Answer(1, 2) + "=" + card(wrong(AnswerShown(1, 2)), "on"),
+                                                   Expression(1, 1) + "=" + card(exercise(ExpressionShown(1, 1)), "on"),
+                                                   ErrorCounter + "=" + counter(TCount::Errors, 1)};
+    QTest::newRow("task 2 shown") << QStringList{Answer(1, 2), TaskButton(2)}
+                                  << QStringList{TaskPanel(1) + "=" + board(1, "off"),
+                                                 Answer(1, 2) + "=" + card(wrong(AnswerShown(1, 2)), "off"),
+                                                 TaskPanel(2) + "=" + board(2, "on"),
+                                                 Expression(2, 3) + "=" + card(exercise(ExpressionShown(2, 3)), "on"),
+                                                 ErrorCounter + "=" + counter(TCount::Errors, 0),
+                                                 Answer(2, 3) + "=" + card(exercise(AnswerShown(2, 3)), "on")};
     // The help box covers cards (0,1) to (2,3) whole and answer (3,3) in part.
-    QTest::newRow("help open") << QStringList{"BitBtn1"}
-                               << QStringList{"GroupBox29=pane|||on", "BitBtn2=button|закрыть||on",
-                                              "Label15=text|" + HelpText + "||on",
-                                              "GroupBox3=" + card(exercise("120,6 * 0,1"), "off"),
-                                              "GroupBox4=" + card(exercise("28,3 * 0,1"), "off"),
-                                              "GroupBox19=" + card(exercise("0,12"), "on"),
-                                              "GroupBox1=" + card(exercise("1,2 * 0,1"), "on")};
+    QTest::newRow("help open") << QStringList{HelpButton}
+                               << QStringList{Help + "=pane|||on", CloseHelpButton + "=button|закрыть||on",
+                                              HelpText + "=text|" + HelpShown + "||on",
+                                              Expression(1, 4) + "=" + card(exercise(ExpressionShown(1, 4)), "off"),
+                                              Expression(1, 6) + "=" + card(exercise(ExpressionShown(1, 6)), "off"),
+                                              Answer(1, 1) + "=" + card(exercise(AnswerShown(1, 1)), "on"),
+                                              Expression(1, 1) + "=" + card(exercise(ExpressionShown(1, 1)), "on")};
 }
 
 void FormTest::screenReadersFindWhatTheScreenShows()
@@ -826,7 +845,7 @@ void FormTest::screenReadersFindWhatTheScreenShows()
     QFETCH(QStringList, clicks);
     QFETCH(QStringList, expected);
     for (const QString& control : clicks)
-        Click(control, control.startsWith(QLatin1String("BitBtn")) ? QPoint(15, 15) : BesideText);
+        Click(control, qobject_cast<QPushButton*>(Find(control)) ? QPoint(15, 15) : BesideText);
     const QHash<QAccessible::Role, QString> roles{
         {QAccessible::Window, "window"}, {QAccessible::Grouping, "grouping"}, {QAccessible::Pane, "pane"},
         {QAccessible::Button, "button"}, {QAccessible::StaticText, "text"}, {QAccessible::Graphic, "picture"},
@@ -863,25 +882,25 @@ void FormTest::screenReadersFindWhatTheScreenShows()
         return names;
     };
     const QStringList shown = children(FForm.get());
-    for (const char* panel : {"GB1", "GB2", "GB3", "GroupBox29"})
-        QCOMPARE(shown.contains(QLatin1String(panel)), Find(QLatin1String(panel))->isVisible());
+    for (const QString& panel : {TaskPanel(1), TaskPanel(2), TaskPanel(3), Help})
+        QCOMPARE(shown.contains(panel), Find(panel)->isVisible());
     if (FForm->State().ActiveTask() == 1) // a card wholly under the open help box is not either
-        QCOMPARE(children(Find("GB1")).contains(QStringLiteral("GroupBox3")), !FForm->State().HelpVisible());
+        QCOMPARE(children(Find(TaskPanel(1))).contains(Expression(1, 4)), !FForm->State().HelpVisible());
     // Every cell of the shown board, where the arrows take the focus, is focusable.
-    for (const TColourBox* cell : Find(QStringLiteral("GB%1").arg(FForm->State().ActiveTask()))->findChildren<TColourBox*>()) {
+    for (const TColourBox* cell : Find(TaskPanel(FForm->State().ActiveTask()))->findChildren<TColourBox*>()) {
         const QAccessible::State state = QAccessible::queryAccessibleInterface(const_cast<TColourBox*>(cell))->state();
         QVERIFY2(state.focusable || state.offscreen, qPrintable(cell->objectName()));
     }
     // A card is read as one button: its text label is no second thing to read.
-    QCOMPARE(QAccessible::queryAccessibleInterface(Find("GroupBox1"))->childCount(), 0);
+    QCOMPARE(QAccessible::queryAccessibleInterface(Find(Expression(1, 1)))->childCount(), 0);
     // A caption is read in the name of the control it names, not beside it as well.
-    QAccessibleInterface* helpBox = QAccessible::queryAccessibleInterface(Find("GroupBox28"));
+    QAccessibleInterface* helpBox = QAccessible::queryAccessibleInterface(Find(HelpButton)->parentWidget());
     QCOMPARE(helpBox->childCount(), 2);
-    QCOMPARE(helpBox->child(0)->object(), Find("BitBtn1"));
-    QAccessibleInterface* doneBox = QAccessible::queryAccessibleInterface(Find("GroupBox30"));
+    QCOMPARE(helpBox->child(0)->object(), Find(HelpButton));
+    QAccessibleInterface* doneBox = QAccessible::queryAccessibleInterface(Find(DoneCounter)->parentWidget());
     QCOMPARE(doneBox->childCount(), 1);
     QAccessibleInterface* counter = doneBox->child(0);
-    QCOMPARE(counter->object(), Find("Panel1"));
+    QCOMPARE(counter->object(), Find(DoneCounter));
     QVERIFY(counter->relations(QAccessible::Label).isEmpty());
     // Its name holds the count; it offers no text and no value, either of
     // which a review reads in place of the name.
@@ -898,43 +917,43 @@ void FormTest::screenReadersFindWhatTheScreenShows()
     QCOMPARE(caption->parent()->object(), board);
     QCOMPARE(caption->parent()->indexOfChild(caption), 0);
     QCOMPARE(caption->state().invisible || caption->state().offscreen, false);
-    for (const char* hidden : {"GB1", "GB2", "GB3"}) {
-        auto* other = Find<TColourBox>(QLatin1String(hidden));
+    for (int task = 1; task <= TaskCount; ++task) {
+        auto* other = Find<TColourBox>(TaskPanel(task));
         if (other == board)
             continue;
         QAccessibleInterface* otherCaption = QAccessible::queryAccessibleInterface(other)->child(0);
         QVERIFY(otherCaption->state().invisible);
         QVERIFY(otherCaption->rect().isEmpty());
     }
-    QAccessibleTextInterface* help = QAccessible::queryAccessibleInterface(Find("Label15"))->textInterface();
+    QAccessibleTextInterface* help = QAccessible::queryAccessibleInterface(Find(HelpText))->textInterface();
     QVERIFY(help);
-    QCOMPARE(help->text(0, help->characterCount()), HelpText);
+    QCOMPARE(help->text(0, help->characterCount()), HelpShown);
 }
 
 void FormTest::accessiblePressActsAsAClickWhereTheCardShows()
 {
-    const auto press = [&](const char* control) {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Find(QLatin1String(control)));
+    const auto press = [&](const QString& control) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Find(control));
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     };
-    press("GroupBox1");
-    press("GroupBox19");
-    QCOMPARE(Text("Panel1"), QStringLiteral("1"));
-    press("GroupBox24");
-    QCOMPARE(Colour("GroupBox24"), QColor(Qt::red));
-    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
+    press(Expression(1, 1));
+    press(Answer(1, 1));
+    QCOMPARE(Text(DoneCounter), QStringLiteral("1"));
+    press(Answer(1, 2));
+    QCOMPARE(Colour(Answer(1, 2)), ErrorColour());
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("1"));
     // A hidden board's card and a card under the help box do nothing, as a click there would.
-    press("GroupBox32");
-    press("GroupBox52");
-    QCOMPARE(Text("Panel2"), QStringLiteral("1"));
-    press("BitBtn1");
-    QTRY_COMPARE(Find("GroupBox29")->width(), OverlayWidth);
-    press("GroupBox3");
+    press(Expression(2, 1));
+    press(Answer(2, 1));
+    QCOMPARE(Text(ErrorCounter), QStringLiteral("1"));
+    press(HelpButton);
+    QTRY_COMPARE(Find(Help)->width(), OverlayWidth);
+    press(Expression(1, 4));
     QCOMPARE(FForm->State().SelectedTag(), 1);
-    press("BitBtn2");
-    QTRY_COMPARE(Find("GroupBox29")->width(), 0);
+    press(CloseHelpButton);
+    QTRY_COMPARE(Find(Help)->width(), 0);
     // The closed help's button is out of reach.
-    QVERIFY(QAccessible::queryAccessibleInterface(Find("BitBtn2"))->actionInterface()->actionNames().isEmpty());
+    QVERIFY(QAccessible::queryAccessibleInterface(Find(CloseHelpButton))->actionInterface()->actionNames().isEmpty());
 }
 
 void FormTest::aPointerClickAndAPressOnTheSameCardAreOneClick_data()
@@ -944,19 +963,19 @@ void FormTest::aPointerClickAndAPressOnTheSameCardAreOneClick_data()
     // (a Label its text), "press" the card's Press action, "key" any key.
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<int>("errors");
-    QTest::newRow("Press after the pointer's click") << QStringList{"click GroupBox24", "press GroupBox24"} << 1;
-    QTest::newRow("Press after a click on the card's text") << QStringList{"click Label12", "press GroupBox24"} << 1;
-    QTest::newRow("Press after a double click") << QStringList{"double click GroupBox24", "press GroupBox24"} << 1;
+    QTest::newRow("Press after the pointer's click") << QStringList{"click " + Answer(1, 2), "press " + Answer(1, 2)} << 1;
+    QTest::newRow("Press after a click on the card's text") << QStringList{"click " + AnswerText(1, 2), "press " + Answer(1, 2)} << 1;
+    QTest::newRow("Press after a double click") << QStringList{"double click " + Answer(1, 2), "press " + Answer(1, 2)} << 1;
     // As Orca 43's chain reaches the program where it did not see the pointer move.
     QTest::newRow("the pointer's clicks after the Press")
-        << QStringList{"press GroupBox24", "double click GroupBox24"} << 1;
-    QTest::newRow("a second Press") << QStringList{"click GroupBox24", "press GroupBox24", "press GroupBox24"} << 2;
-    QTest::newRow("two Presses") << QStringList{"press GroupBox24", "press GroupBox24"} << 2;
-    QTest::newRow("two pointer clicks") << QStringList{"click GroupBox24", "click Label12"} << 2;
-    QTest::newRow("Press on another card") << QStringList{"click GroupBox24", "press GroupBox21"} << 2;
-    QTest::newRow("a key between them") << QStringList{"click GroupBox24", "key", "press GroupBox24"} << 2;
+        << QStringList{"press " + Answer(1, 2), "double click " + Answer(1, 2)} << 1;
+    QTest::newRow("a second Press") << QStringList{"click " + Answer(1, 2), "press " + Answer(1, 2), "press " + Answer(1, 2)} << 2;
+    QTest::newRow("two Presses") << QStringList{"press " + Answer(1, 2), "press " + Answer(1, 2)} << 2;
+    QTest::newRow("two pointer clicks") << QStringList{"click " + Answer(1, 2), "click " + AnswerText(1, 2)} << 2;
+    QTest::newRow("Press on another card") << QStringList{"click " + Answer(1, 2), "press " + Answer(1, 3)} << 2;
+    QTest::newRow("a key between them") << QStringList{"click " + Answer(1, 2), "key", "press " + Answer(1, 2)} << 2;
     QTest::newRow("a click elsewhere between them")
-        << QStringList{"click GroupBox24", "click GroupBox8", "press GroupBox24"} << 2;
+        << QStringList{"click " + Answer(1, 2), "click " + Blank(1, 0), "press " + Answer(1, 2)} << 2;
 }
 
 void FormTest::aPointerClickAndAPressOnTheSameCardAreOneClick()
@@ -969,7 +988,7 @@ void FormTest::aPointerClickAndAPressOnTheSameCardAreOneClick()
             continue;
         }
         const QString control = input.section(QLatin1Char(' '), -1);
-        const QPoint at = control.startsWith(QLatin1String("Label")) ? InWindow(control, QPoint(5, 5))
+        const QPoint at = qobject_cast<QLabel*>(Find(control)) ? InWindow(control, QPoint(5, 5))
                                                                       : InWindow(control, BesideText);
         if (input.startsWith(QLatin1String("click ")))
             QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, at);
@@ -979,7 +998,7 @@ void FormTest::aPointerClickAndAPressOnTheSameCardAreOneClick()
             QAccessible::queryAccessibleInterface(Find(control))->actionInterface()->doAction(
                 QAccessibleActionInterface::pressAction());
     }
-    QCOMPARE(Text("Panel2"), QString::number(errors));
+    QCOMPARE(Text(ErrorCounter), QString::number(errors));
 }
 
 // Past the time a screen reader's click takes, a Press is a click of its own.
@@ -1034,7 +1053,7 @@ void FormTest::aBoardAndItsCaptionGoInEitherOrderUnderAScreenReader()
         QAccessible::installUpdateHandler(nullptr);
         QAccessible::setActive(false);
     });
-    board->setTitle(Heading1);
+    board->setTitle(Heading(1));
     board->show();
 
     // The board's first child, where it is a caption that is there.

@@ -8,6 +8,8 @@
 
 #include <iterator>
 
+#include "TReadableText.h"
+
 namespace {
 
 // Qt names each library it loads under this category ("... loaded library").
@@ -63,7 +65,7 @@ void PictureTest::theWindowAndItsIconLoadOnlyTheGifImagePlugin()
 // quietly smooth the next larger one to fit, and the owl would be blurred.
 void PictureTest::theOwlComesDrawnForEachScaleAtItsOwnSize()
 {
-    const TControlSpec& owl = ControlSpec("Image11");
+    const TControlSpec& owl = ControlSpec(OwlName);
     const QList<std::pair<qreal, QString>> files = PictureFiles(QString::fromUtf8(owl.Text));
     QCOMPARE(files.size(), qsizetype(std::size(PictureScales)) + 1);
     for (const auto& [scale, file] : files)

@@ -1,5 +1,6 @@
 #include "TColourBox.h"
 #include "TControlSpec.h"
+#include "TWindowParts.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 
 #include <memory>
 #include <random>
+
+#include "TReadableText.h"
 
 namespace {
 
@@ -63,10 +66,10 @@ void RandomInputTest::StartWindow()
     QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
     FTargets.clear();
     for (QWidget* control : FForm->findChildren<QWidget*>()) {
-        if (!control->objectName().isEmpty() && control->objectName() != QLatin1String("BitBtn6"))
+        if (!control->objectName().isEmpty() && control->objectName() != WindowParts::ExitButton)
             FTargets.append(control);
     }
-    QWidget* exit = FForm->findChild<QWidget*>(QStringLiteral("BitBtn6"));
+    QWidget* exit = FForm->findChild<QWidget*>(WindowParts::ExitButton);
     FExitButton = QRect(exit->mapTo(FForm.get(), QPoint()), exit->size());
 }
 
@@ -119,7 +122,7 @@ void RandomInputTest::SendRandomEvent(std::mt19937& random)
         Qt::Key key = Keys[std::uniform_int_distribution<std::size_t>(0, std::size(Keys) - 1)(random)];
         // Pressing the focused exit button would end the run, as it should.
         const bool onExit = QApplication::focusWidget()
-            && QApplication::focusWidget()->objectName() == QLatin1String("BitBtn6");
+            && QApplication::focusWidget()->objectName() == WindowParts::ExitButton;
         if (onExit && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter))
             key = Qt::Key_Tab;
         QTest::keyClick(window, key);
@@ -134,24 +137,25 @@ QString RandomInputTest::BrokenInvariant() const
     if (!FForm->isVisible())
         return QStringLiteral("the window closed");
     for (int task = 1; task <= TaskCount; ++task) {
-        const int width = FForm->findChild<QWidget*>(QStringLiteral("GB%1").arg(task))->width();
+        const int width = FForm->findChild<QWidget*>(WindowParts::TaskPanel(task))->width();
         if (width != (task == state.ActiveTask() ? TaskPanelWidth : 0))
             return QStringLiteral("task panel %1 is %2 wide with task %3 active").arg(task).arg(width).arg(state.ActiveTask());
     }
-    const int helpWidth = FForm->findChild<QWidget*>(QStringLiteral("GroupBox29"))->width();
+    const int helpWidth = FForm->findChild<QWidget*>(WindowParts::Help)->width();
     if (helpWidth != (state.HelpVisible() ? OverlayWidth : 0))
         return QStringLiteral("the help overlay is %1 wide").arg(helpWidth);
-    for (const char* panel : {"GB1", "GB2", "GB3", "GroupBox29"}) {
-        const QWidget* control = FForm->findChild<QWidget*>(QLatin1String(panel));
+    using namespace WindowParts;
+    for (const QString& panel : {TaskPanel(1), TaskPanel(2), TaskPanel(3), Help}) {
+        const QWidget* control = FForm->findChild<QWidget*>(panel);
         if (control->isVisible() != (control->width() > 0))
-            return QStringLiteral("%1 is %2 wide but %3").arg(QLatin1String(panel)).arg(control->width())
+            return QStringLiteral("%1 is %2 wide but %3").arg(panel).arg(control->width())
                 .arg(control->isVisible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
     }
     if (const QWidget* focus = QApplication::focusWidget(); focus && !focus->isVisible())
         return QStringLiteral("the focus is on %1, which is not on the screen").arg(focus->objectName());
-    if (FForm->findChild<QLabel*>(QStringLiteral("Panel1"))->text() != QString::number(state.DoneCount()))
+    if (FForm->findChild<QLabel*>(DoneCounter)->text() != QString::number(state.DoneCount()))
         return QStringLiteral("the done counter does not show %1").arg(state.DoneCount());
-    if (FForm->findChild<QLabel*>(QStringLiteral("Panel2"))->text() != QString::number(state.ErrorCount()))
+    if (FForm->findChild<QLabel*>(ErrorCounter)->text() != QString::number(state.ErrorCount()))
         return QStringLiteral("the error counter does not show %1").arg(state.ErrorCount());
 
     int matched = 0;

@@ -1,6 +1,7 @@
 #include "TColourBox.h"
 #include "TControlSpec.h"
 #include "TCounter.h"
+#include "TWindowParts.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include "TReadableText.h"
 
 namespace {
 
@@ -108,11 +111,11 @@ void ScaledPaintingTest::init()
     // At least as much smaller as asked; smaller still where the screen leaves less room.
     QVERIFY2(FForm->Fit().Scale <= asked, qPrintable(QStringLiteral("laid out at %1").arg(FForm->Fit().Scale)));
     // One shown help overlay and one red card put every kind of box on the screen.
-    FForm->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
-    QWidget* answer = FForm->findChild<QWidget*>(QStringLiteral("GroupBox24"));
+    FForm->findChild<QPushButton*>(WindowParts::HelpButton)->click();
+    QWidget* answer = FForm->findChild<QWidget*>(WindowParts::Answer(1, 2));
     const QPoint besideText(answer->width() * 5 / 8, answer->height() * 85 / 100);
     QTest::mouseClick(FForm->windowHandle(), Qt::LeftButton, {}, answer->mapTo(FForm.get(), besideText));
-    QCOMPARE(FForm->findChild<TColourBox*>(QStringLiteral("GroupBox24"))->Colour(), QColor(Qt::red));
+    QCOMPARE(FForm->findChild<TColourBox*>(WindowParts::Answer(1, 2))->Colour(), FForm->ColourOf(TCardColour::ErrorColour));
     QTest::qWait(50);
     FScale = FForm->devicePixelRatioF();
     // The window's device pixels as its paint events leave them; the offscreen
@@ -125,7 +128,7 @@ void ScaledPaintingTest::init()
 void ScaledPaintingTest::everyDevicePixelIsPainted()
 {
     // The owl has black in it, and texts on red are black.
-    QList<QRect> black{DeviceRect(FForm->findChild<QWidget*>(QStringLiteral("Image11")), FForm.get(), FScale)};
+    QList<QRect> black{DeviceRect(FForm->findChild<QWidget*>(WindowParts::OwlPicture), FForm.get(), FScale)};
     for (QLabel* label : FForm->findChildren<QLabel*>()) {
         if (label->palette().color(QPalette::WindowText) == QColor(Qt::black))
             black.append(DeviceRect(label, FForm.get(), FScale));
@@ -151,10 +154,11 @@ void ScaledPaintingTest::everyDevicePixelIsPainted()
 void ScaledPaintingTest::cardFramesMeetAtTheirCorners_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::newRow("an expression card") << QStringLiteral("GroupBox5");
-    QTest::newRow("an answer card") << QStringLiteral("GroupBox21");
-    QTest::newRow("a red card") << QStringLiteral("GroupBox24");
-    QTest::newRow("a blank card") << QStringLiteral("GroupBox8");
+    using namespace WindowParts;
+    QTest::newRow("an expression card") << Expression(1, 2);
+    QTest::newRow("an answer card") << Answer(1, 3);
+    QTest::newRow("a red card") << Answer(1, 2);
+    QTest::newRow("a blank card") << Blank(1, 0);
 }
 
 // Seen from outside, the frame's outermost lines run straight from corner to
@@ -193,8 +197,8 @@ void ScaledPaintingTest::cardFramesMeetAtTheirCorners()
 void ScaledPaintingTest::countersShowAllFourEdges_data()
 {
     QTest::addColumn<QString>("counter");
-    QTest::newRow("done") << QStringLiteral("Panel1");
-    QTest::newRow("errors") << QStringLiteral("Panel2");
+    QTest::newRow("done") << WindowParts::DoneCounter;
+    QTest::newRow("errors") << WindowParts::ErrorCounter;
 }
 
 // Across the outer quarter of each side, away from the count in the middle,
@@ -244,9 +248,8 @@ void ScaledPaintingTest::everyTextFitsItsBox()
 // label of the laid-out width wraps it into at the laid-out font.
 void ScaledPaintingTest::theHelpKeepsTheLinesItHasAsLaidOut()
 {
-    const TControlSpec& laidOut = *std::find_if(std::begin(WindowControls), std::end(WindowControls),
-                                                [](const TControlSpec& control) { return control.Name == std::string_view("Label15"); });
-    auto* help = FForm->findChild<QLabel*>(QStringLiteral("Label15"));
+    const TControlSpec& laidOut = ControlSpec(HelpTextName);
+    auto* help = FForm->findChild<QLabel*>(WindowParts::HelpText);
     QCOMPARE(LinesOf(help->text(), help->font(), help->contentsRect().width(), help->wordWrap()),
              LinesOf(QString::fromUtf8(laidOut.Text), FontFor(TFontRole::Normal), laidOut.Geometry.width(), true));
 }
@@ -256,7 +259,7 @@ void ScaledPaintingTest::theHelpKeepsTheLinesItHasAsLaidOut()
 // proportions may leave a pixel and a half where its place rounds otherwise.
 void ScaledPaintingTest::theOwlIsDrawnForTheScreensPixels()
 {
-    auto* owl = FForm->findChild<QLabel*>(QStringLiteral("Image11"));
+    auto* owl = FForm->findChild<QLabel*>(WindowParts::OwlPicture);
     const QPixmap picture = owl->pixmap();
     QVERIFY(!picture.isNull());
     const QSizeF onScreen = QSizeF(owl->size()) * FScale;

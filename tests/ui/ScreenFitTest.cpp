@@ -1,5 +1,6 @@
 #include "TControlSpec.h"
 #include "TScreenFit.h"
+#include "TWindowParts.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QWindow>
 
 #include <memory>
+
+#include "TReadableText.h"
 
 namespace {
 
@@ -99,21 +102,23 @@ void ScreenFitTest::theWindowLiesWholeOnItsScreen()
     QCOMPARE(form->size(), QSize(fit.Scaled(ClientSize.width()), fit.Scaled(ClientSize.height())));
     if (fit.Scale < 1)
         QCOMPARE(form->frameGeometry().topLeft(), area.topLeft());
-    for (const char* name : {"BitBtn1", "Panel1", "Panel2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "GroupBox1",
-                             "GroupBox24", "GroupBox27", "Image11"}) {
-        QWidget* control = form->findChild<QWidget*>(QLatin1String(name));
+    using namespace WindowParts;
+    // The side panel, what it holds, and the cards in the board's far corners.
+    for (const QString& name : {HelpButton, DoneCounter, ErrorCounter, TaskButton(1), TaskButton(2), TaskButton(3),
+                                ExitButton, Expression(1, 1), Answer(1, 2), SidePanel, OwlPicture}) {
+        QWidget* control = form->findChild<QWidget*>(name);
         const QRect inWindow(control->mapTo(form.get(), QPoint()), control->size());
-        QVERIFY2(form->rect().contains(inWindow), name);
-        QVERIFY2(area.contains(QRect(form->mapToGlobal(inWindow.topLeft()), inWindow.size())), name);
+        QVERIFY2(form->rect().contains(inWindow), qPrintable(name));
+        QVERIFY2(area.contains(QRect(form->mapToGlobal(inWindow.topLeft()), inWindow.size())), qPrintable(name));
     }
     // The layout's own lengths, each scaled alike.
-    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("BitBtn6"))->geometry(),
-             fit.Scaled(ControlSpec("BitBtn6").Geometry));
-    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("GroupBox24"))->geometry(), fit.Scaled(CellGeometry({4, 4})));
-    const QRect panel = ControlSpec("GB1").Geometry;
-    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("GB1"))->width(),
+    QCOMPARE(form->findChild<QWidget*>(ExitButton)->geometry(), fit.Scaled(ControlSpec(ExitButtonName).Geometry));
+    QCOMPARE(form->findChild<QWidget*>(Answer(1, 2))->geometry(),
+             fit.Scaled(CellGeometry(PairByTag(TaskSet(1), 2).AnswerCell)));
+    const QRect panel = ControlSpec(TaskPanelNames[0]).Geometry;
+    QCOMPARE(form->findChild<QWidget*>(TaskPanel(1))->width(),
              fit.Scaled(panel.left() + TaskPanelWidth) - fit.Scaled(panel.left()));
-    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Label1"))->font().pixelSize(),
+    QCOMPARE(form->findChild<QWidget*>(ExpressionText(1, 1))->font().pixelSize(),
              fit.Scaled(FontFor(TFontRole::Normal).pixelSize()));
 }
 

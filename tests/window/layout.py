@@ -1,13 +1,26 @@
 """The window's layout as the program lays it out: layout.json, which the
 build writes at the top of its tree (layout/). Every harness and script takes
-the title, the client size, a control's rectangle and text by its name, a
-board's cells, cards and pairs, and each palette's colours from here, in the program's own pixels
-relative to the client area.
+the title, the client size, a control's rectangle and text by its name, the
+controls by the part each plays (the help button, the answer card of pair 2 of
+task 1), a board's cells, cards and pairs, each palette's colours and what its
+red must stay from here, in the program's own pixels relative to the client
+area. A check that means a part asks for the part; one that checks a name
+writes the name.
 
-The file is $TARVIK_LAYOUT, else build/layout.json (make run's tree). From a
-shell:  layout.py [--layout FILE] title | client | box NAME | centre NAME |
-        cell TASK COLUMN ROW | colour PALETTE ROLE [PART] | system PALETTE"""
+The file is $TARVIK_LAYOUT, else build/layout.json (make run's tree)."""
 
+USAGE = """usage: layout.py [--layout FILE] COMMAND
+  title                         the window's title
+  client                        the client area's width and height
+  box NAME                      a control's x, y, width and height in the client area
+  centre NAME                   a control's centre
+  cell TASK COLUMN ROW          the name of a board's cell's box
+  card TASK TAG ROLE            the name of a pair's card's box (ROLE: expression or answer)
+  part PART [TASK]              the name of the control that plays a part (helpButton, taskButtons 2, ...)
+  colour PALETTE ROLE [PART]    a palette's colour as r g b
+  system PALETTE                a Windows scheme's system colours"""
+
+import colorsys
 import json
 import os
 import sys
@@ -31,6 +44,54 @@ class Layout:
         self.controls = data["controls"]
         self.boards = data["boards"]
         self.palettes = data["palettes"]
+        self.red = data["red"]  # what a wrong answer's card stays: hueSlack, leastSaturation, leastValue
+        self.parts = data["parts"]
+
+    def part(self, part, task=None):
+        """The name of the control that plays a part: "helpButton", or ("taskButtons", 2)."""
+        try:
+            name = self.parts[part]
+        except KeyError:
+            raise KeyError(f"the window has no part {part!r}: one of {', '.join(sorted(self.parts))}") from None
+        if isinstance(name, list):
+            if task is None:
+                raise TypeError(f"the part {part!r} is one for each task: name the task")
+            return name[int(task) - 1]
+        return name
+
+    def task_panel(self, task):
+        return self.part("taskPanels", task)
+
+    def task_button(self, task):
+        return self.part("taskButtons", task)
+
+    def card(self, task, tag, role):
+        """The name of the box of pair tag's card of task in role "expression" or "answer"."""
+        for cell in self.boards[int(task) - 1]["cells"]:
+            if cell["tag"] == int(tag) and cell["role"] == role:
+                return cell["box"]
+        raise KeyError(f"task {task} has no {role} card of pair {tag}")
+
+    def card_label(self, task, tag, role):
+        """The name of the label that shows the text of pair tag's card of task in role."""
+        for cell in self.boards[int(task) - 1]["cells"]:
+            if cell["tag"] == int(tag) and cell["role"] == role:
+                return cell["label"]
+        raise KeyError(f"task {task} has no {role} card of pair {tag}")
+
+    def card_text(self, task, tag, role):
+        """The text pair tag's card of task shows in role at a task's start."""
+        return self.text(self.card_label(task, tag, role))
+
+    def blank(self, task, index=0):
+        """The name of a board's blank, by its place in reading order."""
+        return [cell["box"] for cell in self.boards[int(task) - 1]["cells"] if cell["role"] == "blank"][index]
+
+    def is_red(self, rgb):
+        """Whether an (r, g, b) is the red a wrong answer's card must stay, as the program defines it."""
+        h, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in rgb))
+        slack = self.red["hueSlack"] / 360
+        return (h <= slack or h >= 1 - slack) and s >= self.red["leastSaturation"] and v >= self.red["leastValue"]
 
     def control(self, name):
         try:
@@ -116,7 +177,10 @@ def get(path=None):
 
 def main(argv):
     path = None
-    if argv[:1] == ["--layout"]:
+    if argv[:1] in (["--help"], ["-h"]):
+        print(USAGE)
+        return 0
+    if argv[:1] == ["--layout"] and len(argv) >= 2:
         path, argv = argv[1], argv[2:]
     commands = {
         "title": lambda l: l.title,
@@ -124,11 +188,13 @@ def main(argv):
         "box": lambda l, name: "%d %d %d %d" % l.box(name),
         "centre": lambda l, name: "%d %d" % l.centre(name),
         "cell": lambda l, task, column, row: l.cell(int(column), int(row), int(task))["box"],
+        "card": lambda l, task, tag, role: l.card(task, tag, role),
+        "part": lambda l, part, task=None: l.part(part, task),
         "colour": lambda l, palette, role, part="background": "%d %d %d" % l.colour(palette, role, part),
         "system": lambda l, palette: "\n".join(f"{name}=%d %d %d" % c for name, c in l.system(palette).items()),
     }
     if not argv or argv[0] not in commands:
-        print(__doc__.split("From a shell:", 1)[1].strip(), file=sys.stderr)
+        print(USAGE, file=sys.stderr)
         return 2
     try:
         print(commands[argv[0]](get(path), *argv[1:]))

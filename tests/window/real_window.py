@@ -642,27 +642,30 @@ def quoted(name):
 
 def side_texts():
     """Every text of the window, with the box that holds it and little else."""
+    laid_out = layout.get()
+    named = {key: laid_out.part(key) for key in ("helpCaption", "helpButton", "doneCaption", "errorCaption")}
     return [
-        ("the heading", part("GB1", 9, 1, 330, 20)),
-        (quoted("Label13"), part("Label13", 0, 0, 62, 21)),
-        (quoted("BitBtn1"), part("BitBtn1", 4, 4)),
-        (quoted("Label16"), part("Label16", 0, 0, 88, 21)),
-        ("the done counter", part("Panel1", 2, 2)),
-        (quoted("Label17"), part("Label17", 0, 0, 62, 21)),
-        ("the error counter", part("Panel2", 2, 2)),
-    ] + [(quoted(button), part(button, 16, 3)) for button in ("BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6")]
+        ("the heading", part(laid_out.task_panel(1), 9, 1, 330, 20)),
+        (quoted(named["helpCaption"]), part(named["helpCaption"], 0, 0, 62, 21)),
+        (quoted(named["helpButton"]), part(named["helpButton"], 4, 4)),
+        (quoted(named["doneCaption"]), part(named["doneCaption"], 0, 0, 88, 21)),
+        ("the done counter", part(laid_out.part("doneCounter"), 2, 2)),
+        (quoted(named["errorCaption"]), part(named["errorCaption"], 0, 0, 62, 21)),
+        ("the error counter", part(laid_out.part("errorCounter"), 2, 2)),
+    ] + [(quoted(button), part(button, 16, 3))
+         for button in [laid_out.task_button(task) for task in (1, 2, 3)] + [laid_out.part("exitButton")]]
 
 
 def window_spots():
     """Bare background: the window's margins, and the counters' corners inside their frames.
     The right and bottom margins are read at their middles: a window manager
     may round the window's corners over the client (kwin 6.7 does)."""
-    board_x, board_y, board_w, board_h = layout.get().box("GB1")
-    side_x, _, side_w, _ = layout.get().box("GroupBox27")
+    board_x, board_y, board_w, board_h = layout.get().box(layout.get().task_panel(1))
+    side_x, _, side_w, _ = layout.get().box(layout.get().part("sidePanel"))
     client_w, client_h = layout.get().client
     return [(board_x - 6, 71), ((board_x + board_w + side_x) // 2, 300),
             ((side_x + side_w + client_w) // 2, client_h // 2), (board_x + board_w // 2, (board_y + board_h + client_h) // 2),
-            spot("Panel1", 4, 4), spot("Panel2", 4, 4)]
+            spot(layout.get().part("doneCounter"), 4, 4), spot(layout.get().part("errorCounter"), 4, 4)]
 
 
 def help_spots():
@@ -671,9 +674,9 @@ def help_spots():
 
 def help_texts():
     return [
-        ("the help's title", part("Label14", 0, 0, 70, 21)),
-        ("the help's text", layout.get().box("Label15")),
-        (quoted("BitBtn2"), part("BitBtn2", 4, 3)),
+        ("the help's title", part(layout.get().part("helpTitle"), 0, 0, 70, 21)),
+        ("the help's text", layout.get().box(layout.get().part("helpText"))),
+        (quoted(layout.get().part("closeHelpButton")), part(layout.get().part("closeHelpButton"), 4, 3)),
     ]
 
 
@@ -1108,8 +1111,8 @@ def counters_closed(row):
     top and at the bottom, and every row one at the left and right (a pen's
     line at a fractional scale may fall between pixels)."""
     v = row.view
-    for name, b in (("the done counter", layout.get().box("Panel1")),
-                    ("the error counter", layout.get().box("Panel2"))):
+    for name, b in (("the done counter", layout.get().box(layout.get().part("doneCounter"))),
+                    ("the error counter", layout.get().box(layout.get().part("errorCounter")))):
         x, y, w, h = v.box(b)
         counter = v.shot.crop((x - 1, y - 1, x + w + 1, y + h + 1))
         cw, ch = counter.size
@@ -1227,8 +1230,8 @@ def help_whole(row):
     alone, so they stand equally high, unless a box too low for the font
     cuts the last one off at its foot."""
     # The text and the room below it, down to just above "закрыть".
-    x, y, w, _ = layout.get().box("Label15")
-    _, button_y, _, _ = layout.get().box("BitBtn2")
+    x, y, w, _ = layout.get().box(layout.get().part("helpText"))
+    _, button_y, _, _ = layout.get().box(layout.get().part("closeHelpButton"))
     text = row.view.crop((x, y - 4, w + 8, button_y - 7 - (y - 4)))
     background = max(text.getcolors(text.width * text.height))[1]
     inked = [any(text.getpixel((cx, cy)) != background for cx in range(text.width)) for cy in range(text.height)]

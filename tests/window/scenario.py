@@ -10,7 +10,6 @@ Usage: scenario.py play [--seconds N]
     with the click on "выход" (the caller waits for the program's end)."""
 
 import argparse
-import colorsys
 import hashlib
 import os
 import sys
@@ -36,8 +35,7 @@ def hexcolour(rgb):
 
 
 def is_red(rgb):
-    h, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in rgb[:3]))
-    return (h < 20 / 360 or h > 340 / 360) and s >= 0.6 and v >= 0.4
+    return layout.get().is_red(rgb[:3])
 
 
 def part(name, dx, dy, w=None, h=None):
@@ -60,17 +58,23 @@ def cells_of(role):
 
 def digest_boxes():
     # The heading's strip over the board, left of where the help lies over it.
-    return [layout.get().box("Panel1"), layout.get().box("Panel2"), layout.get().box(layout.get().help),
-            part("GB1", 0, 0, 520, 22)]
+    return [layout.get().box(layout.get().part("doneCounter")), layout.get().box(layout.get().part("errorCounter")),
+            layout.get().box(layout.get().help), part(layout.get().task_panel(1), 0, 0, 520, 22)]
 
 
-def cell(column, row):
-    """A click target: task 1's card at that place on the board."""
-    return ("cell", column, row)
+def card(tag, role):
+    """A click target: task 1's card of pair tag in role ("expression", "answer")."""
+    return ("card", tag, role)
+
+
+def control(part, task=None):
+    """A click target: the control that plays a part (layout.py's parts)."""
+    return ("part", part, task)
 
 
 def control_of(target):
-    return layout.get().cell(*target[1:])["box"] if isinstance(target, tuple) else target
+    kind, *where = target
+    return layout.get().card(1, *where) if kind == "card" else layout.get().part(*where)
 
 
 # ---- what each step shows, from the board before it
@@ -126,7 +130,7 @@ def fresh_board(player, before):
 @dataclass(frozen=True)
 class Step:
     says: str
-    clicks: tuple  # targets: a control's name, or cell(column, row) of task 1's board
+    clicks: tuple  # targets: control(part), or card(tag, role) of task 1's board
     shows: Optional[Callable]  # the expectation after it, from (player, the state before); None: the program ends
     times: int = 1  # clicks on each target: 2 is a double click
     # Nothing is to change. A wait cannot see nothing happen, so the help is
@@ -138,17 +142,20 @@ class Step:
     remembers: str = None  # keeps the state before it under this name
 
 
-SELECT_FIRST = Step("selecting expression 1 shows nothing", (cell(0, 0),), unchanged, quiet=True)
+SELECT_FIRST = Step("selecting expression 1 shows nothing", (card(1, "expression"),), unchanged, quiet=True)
 MATCH_FIRST = Step("answer 1 swaps colours with expression 1, both lose their texts, the done counter moves",
-                   (cell(3, 3),), first_pair_matched)
-WRONG_SECOND = Step("answer 2 turns red and the error counter moves", (cell(4, 4),), second_answer_wrong)
-WRONG_SECOND_TWICE = Step("a double click on answer 2 turns it red and moves the error counter", (cell(4, 4),),
+                   (card(1, "answer"),), first_pair_matched)
+WRONG_SECOND = Step("answer 2 turns red and the error counter moves", (card(2, "answer"),), second_answer_wrong)
+WRONG_SECOND_TWICE = Step("a double click on answer 2 turns it red and moves the error counter", (card(2, "answer"),),
                           second_answer_wrong, times=2)
-MATCHED_IGNORED = Step("the matched pair ignores clicks", (cell(3, 3), cell(0, 0)), unchanged, quiet=True)
-OPEN_HELP = Step("\"?\" opens the help over the board", ("BitBtn1",), help_shown, remembers="under the help")
-CLOSE_HELP = Step("\"закрыть\" closes the help and leaves the board as it was", ("BitBtn2",), as_before_the_help)
-TASK_2 = Step("\"задание 2\" shows a fresh board under a new heading", ("BitBtn4",), fresh_board)
-EXIT = Step("\"выход\"", ("BitBtn6",), None)
+MATCHED_IGNORED = Step("the matched pair ignores clicks", (card(1, "answer"), card(1, "expression")), unchanged,
+                       quiet=True)
+OPEN_HELP = Step("\"?\" opens the help over the board", (control("helpButton"),), help_shown,
+                 remembers="under the help")
+CLOSE_HELP = Step("\"закрыть\" closes the help and leaves the board as it was", (control("closeHelpButton"),),
+                  as_before_the_help)
+TASK_2 = Step("\"задание 2\" shows a fresh board under a new heading", (control("taskButtons", 2),), fresh_board)
+EXIT = Step("\"выход\"", (control("exitButton"),), None)
 
 # The pupil's play from the start board, as the real window and memcheck take it.
 PLAY = [SELECT_FIRST, MATCH_FIRST, WRONG_SECOND_TWICE, MATCHED_IGNORED, OPEN_HELP, CLOSE_HELP, TASK_2, EXIT]

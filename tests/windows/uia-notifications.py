@@ -54,7 +54,7 @@ def steps(words):
     window = layout.get()
     # The help as the Linux test hears it: its title, then its text in one
     # line; Wine logs its first sentence or so.
-    help_words = f"{window.text('Label14')}. {' '.join(window.text('Label15').split())}"
+    help_words = f"{window.text(window.part('helpTitle'))}. {' '.join(window.text(window.part('helpText')).split())}"
 
     def centre(column, row):
         return window.centre(window.cell(column, row)["box"])
@@ -67,9 +67,10 @@ def steps(words):
         # The focus comes to the card, named «… неверно»: the announcement adds the count.
         ("a click on answer 2 is wrong", ("click",) + centre(4, 4), [words.count("errors", 1)], False),
         ("a click on answer 1 is right", ("click",) + centre(3, 3), [words("right", 1)], False),
-        ("\"?\" opens the help", ("click",) + window.centre("BitBtn1"), [help_words], True),
+        ("\"?\" opens the help", ("click",) + window.centre(window.part("helpButton")), [help_words], True),
         ("Esc closes the help", ("key", "escape"), [words("help closed")], False),
-        ("\"задание 2\" starts task 2", ("click",) + window.centre("BitBtn4"), [words("task", 2, 0, 0)], False),
+        ("\"задание 2\" starts task 2", ("click",) + window.centre(window.task_button(2)), [words("task", 2, 0, 0)],
+         False),
     ]
 
 
@@ -228,7 +229,7 @@ class Run:
                 self.tree("with the help open", 1, help_open=True,
                           renamed={expression: self.words("solved"), answer: self.words("solved"),
                                    wrong: self.words.wrong_card(layout.get().cards(1)[wrong])})
-        self.client_does("click", *layout.get().centre("BitBtn6"))
+        self.client_does("click", *layout.get().centre(layout.get().part("exitButton")))
         self.proc.wait(timeout=WAIT_SECONDS)
         self.check(self.proc.returncode == 0, "\"выход\" ends the program", f"exit code {self.proc.returncode}")
         extra = [call[4] for call in self.notifications()[said:]]
