@@ -56,6 +56,6 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # Only the default component: cpack then keeps to install_manifest_Unspecified.txt
 # and leaves install_manifest.txt to the user's own install, for make uninstall.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
-set(CPACK_TARVIK_CHANGELOG ${documents}/changelog.Debian)
+set(CPACK_TARVIK_SOURCE_DATE_EPOCH ${TARVIK_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake)
 include(CPack)
