@@ -15,13 +15,17 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-command-line.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/home"
 
-# Each row: what it is called | the arguments (split at blanks) | the exit status | stdout as a
-# whole (an extended regular expression) | stderr as a whole. No display, no
-# XDG_RUNTIME_DIR, as in a root shell or over ssh: nothing but the expected
-# lines may reach the terminal.
+# Each row: what it is called | the arguments (split at blanks; leading
+# NAME=VALUE words are set in the environment instead, over LANG=C.UTF-8) |
+# the exit status | stdout as a whole (an extended regular expression) |
+# stderr as a whole. No display, no XDG_RUNTIME_DIR, as in a root shell or
+# over ssh: nothing but the expected lines may reach the terminal.
 no_display="tarvik: no graphical display \\(neither DISPLAY nor WAYLAND_DISPLAY is set\\); [^"$'\n'"]*xvfb-run tarvik"
 rows=(
-    "--help prints the usage|--help|0|^Usage: ([^ ]*/)?tarvik \[options\]"$'\n'".*--version.*|^$"
+    "--help prints the usage|--help|0|^Usage: ([^ ]*/)?tarvik \[options\]"$'\n'"Drill in [^"$'\n'"]*"$'\n'".*--version  Displays version information.*|^$"
+    "--help in a Russian locale prints the usage in Russian|LANG=ru_RU.UTF-8 --help|0|^Использование: ([^ ]*/)?tarvik \[параметры\]"$'\n'"Тренажёр [^"$'\n'"]*"$'\n'".*Параметры:.*--version  Показать сведения о версии.*|^$"
+    "--help follows the messages' locale, not the others|LANG=C.UTF-8 LC_MESSAGES=ru_RU.UTF-8 --help|0|^Использование: ([^ ]*/)?tarvik \[параметры\]"$'\n'".*|^$"
+    "--help in another locale prints the usage in English|LANG=de_DE.UTF-8 --help|0|^Usage: ([^ ]*/)?tarvik \[options\]"$'\n'"Drill in .*|^$"
     "-h prints the usage|-h|0|^Usage: ([^ ]*/)?tarvik \[options\]"$'\n'".*|^$"
     "--help-all lists Qt's own options too|--help-all|0|^Usage: ([^ ]*/)?tarvik \[options\]"$'\n'".*--platform.*--reverse.*|^$"
     "--version prints the version|--version|0|^tarvik $version"$'\n'"$|^$"
@@ -40,7 +44,9 @@ for row in "${rows[@]}"; do
     status=${rest%%|*} rest=${rest#*|}
     stdout_pattern=${rest%%|*} stderr_pattern=${rest#*|}
     read -r -a args <<<"$arguments"
-    env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 TMPDIR="$work" "$program" "${args[@]}" \
+    settings=()
+    while ((${#args[@]})) && [[ ${args[0]} =~ ^[A-Z_]+= ]]; do settings+=("${args[0]}"); args=("${args[@]:1}"); done
+    env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 TMPDIR="$work" "${settings[@]}" "$program" "${args[@]}" \
         >"$work/stdout" 2>"$work/stderr" </dev/null
     got=$?
     out=$(cat "$work/stdout"; echo x) out=${out%x}

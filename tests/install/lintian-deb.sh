@@ -5,7 +5,8 @@
 # folder), built afresh with the build's settings: all three .debs must be
 # the same bytes, hold the files of the expected install tree, and lintian
 # must find no error and no warning in them (its info and pedantic tags are
-# shown beside).
+# shown beside). The copy's build is a fresh clone's: docs/building.md must
+# quote the line it ends with.
 # Usage: lintian-deb.sh BUILD OUT EXPECTED SOURCE
 set -euo pipefail
 build=$1 out=$2 expected=$3 source=$4
@@ -42,9 +43,15 @@ done
 copy=$out/later-clone
 "$(dirname "$0")"/copy-tree.sh "$source" "$copy" $(($(date +%s) - 366 * 86400))
 if ! log=$(cmake -S "$copy" -B "$copy/build" -DBUILD_TESTING=OFF "${settings[@]}" 2>&1 &&
-           cmake --build "$copy/build" --parallel 4 2>&1); then
+           cd "$copy" && CMAKE_BUILD_PARALLEL_LEVEL=4 scripts/cmake-build build 2>&1); then
     printf '%s\n' "$log"
     echo "not ok - the copy of the tree in $copy did not build (above)"
+    exit 1
+fi
+# That is the build of `make run` on a fresh clone, whose last line docs/building.md quotes.
+built=$(tail -n 1 <<<"$log")
+if ! grep -qF "\`$built\`" "$source/docs/building.md"; then
+    echo "not ok - a fresh build ends with '$built', which docs/building.md does not quote"
     exit 1
 fi
 build=$copy/build
