@@ -99,8 +99,10 @@ def main():
             quoted(f"{name} made on Debian {release}", shown[1], size, 1000 if shown[2] == "KB" else 1e6,
                    0 if shown[2] == "KB" else 1)
             if name.endswith(".deb"):
+                # One figure for both where they are alike: "N KiB (made on Debian 12 or 13)".
+                alike = re.search(r"^(\d+) KiB \(made on Debian 12 or 13\)", cells[3])
                 pattern = r"^([\d]+) KiB" if release == "12" else r"\((\d+) KiB made on Debian 13\)"
-                match = re.search(pattern, cells[3])
+                match = alike or re.search(pattern, cells[3])
                 if not match:
                     failures.append(f"the README's installed size of the .deb made on Debian {release} is missing")
                 else:
