@@ -4,7 +4,7 @@ this tree's: each README figure is its docs/figures.md line in the README's
 unit and rounding, and the lines of the release this runs on are within
 NOISE of the packages given (the .deb, or the zip, the MSI and their folder).
 
-Usage: readme-figures.py README FIGURES --deb FOLDER (the one .deb in it)
+Usage: readme-figures.py README FIGURES [--deb FOLDER]   (the one .deb in it)
        readme-figures.py README FIGURES --windows ZIP MSI FOLDER
 """
 import argparse
@@ -156,8 +156,11 @@ def main():
         print(f"not ok - {failure}")
     if failures:
         return 1
-    print(f"ok - the README quotes docs/figures.md, whose Debian {release} figures are within {NOISE:.0%} "
-          f"of {', '.join(name for name, _, _ in built)}")
+    if built:
+        print(f"ok - the README quotes docs/figures.md, whose Debian {release} figures are within {NOISE:.0%} "
+              f"of {', '.join(name for name, _, _ in built)}")
+    else:
+        print("ok - the README quotes docs/figures.md (no package of this build given to compare them with)")
     return 0
 
 
