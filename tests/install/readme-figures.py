@@ -124,10 +124,14 @@ def main():
             quoted(f"the packages apt brings {words}", match[1], measured[0], 1, 0)
             quoted(f"what apt brings {words}", match[2], measured[1], 1024, 1)
 
-    # This tree's own packages, on the release this runs on.
+    # This tree's own packages, on the release this runs on, where the
+    # figures have one (Debian testing has none).
     release = this_release()
     mine = made.get(release, {})
     built = []
+    if release not in made:
+        print(f"# docs/figures.md gives no figures of Debian {release}: this build's packages are not compared")
+        args.deb = args.windows = None
     if args.deb:
         debs = [entry.path for entry in os.scandir(args.deb) if entry.name.endswith(".deb")]
         if len(debs) != 1:
