@@ -13,7 +13,15 @@ version=${2:?usage: command-line.sh PROGRAM VERSION}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-command-line.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/home"
+mkdir -m 700 "$work/home" && mkdir "$work/locales"
+# The locales the rows name, built here as a machine with them generated has
+# them: where a locale is missing, Qt ends up in C and says so on stderr.
+for locale in ru_RU de_DE; do
+    if ! localedef -i "$locale" -f UTF-8 "$work/locales/$locale.UTF-8" >"$work/localedef.log" 2>&1; then
+        echo "not ok - could not build the $locale.UTF-8 locale (is the locales package there? scripts/install-packages test): $(tail -n 1 "$work/localedef.log")"
+        exit 1
+    fi
+done
 
 # Each row: what it is called | the arguments (split at blanks; leading
 # NAME=VALUE words are set in the environment instead, over LANG=C.UTF-8) |
@@ -46,7 +54,8 @@ for row in "${rows[@]}"; do
     read -r -a args <<<"$arguments"
     settings=()
     while ((${#args[@]})) && [[ ${args[0]} =~ ^[A-Z_]+= ]]; do settings+=("${args[0]}"); args=("${args[@]:1}"); done
-    env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 TMPDIR="$work" "${settings[@]}" "$program" "${args[@]}" \
+    env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 TMPDIR="$work" LOCPATH="$work/locales" "${settings[@]}" \
+        "$program" "${args[@]}" \
         >"$work/stdout" 2>"$work/stderr" </dev/null
     got=$?
     out=$(cat "$work/stdout"; echo x) out=${out%x}
