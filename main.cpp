@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,14 +54,35 @@ QString CommandLineMistake(const QCommandLineParser& parser, bool parsed)
     return {};
 }
 
+// What the program is, in its help: in Russian where the messages' locale
+// (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as QLocale reads them) is Russian,
+// as its window is, and in English otherwise.
+constexpr const char* RussianDescription = "Тренажёр умножения десятичных дробей";
+
+// Qt's own words in the help (Usage, Options, what --help and --version do)
+// come from Qt's translations (Debian's qt6-translations-l10n) for that
+// locale; where they are missing, they stay in English, and so does the
+// program's.
+bool TranslateQtsHelp(QTranslator& translator)
+{
+    const QLocale locale;
+    return locale.language() == QLocale::Russian
+        && translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(&translator);
+}
+
 // Qt has taken its own options (-platform, -style, -reverse and the rest)
 // off the arguments by now; the program's are what is left. --help and
 // --version are printed and end the program, as Qt does it; a mistake gets
 // one line. The exit status, where the program ends here.
 std::optional<int> FollowCommandLine()
 {
+    QTranslator translator;
+    const bool russian = TranslateQtsHelp(translator);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(TARVIK_DESCRIPTION));
+    parser.setApplicationDescription(russian ? QString::fromUtf8(RussianDescription)
+                                             : QStringLiteral(TARVIK_DESCRIPTION));
     parser.addHelpOption();
     parser.addVersionOption();
     const QStringList arguments = QCoreApplication::arguments();

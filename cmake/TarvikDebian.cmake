@@ -20,15 +20,19 @@ set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(documents ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${packaging}/changelog.Debian.in ${documents}/changelog.Debian @ONLY)
 configure_file(${packaging}/tarvik.1.in ${documents}/tarvik.1 @ONLY)
-foreach(document changelog.Debian tarvik.1)
+# The manual page in Russian, which man shows where the locale is Russian.
+configure_file(${packaging}/tarvik.ru.1.in ${documents}/tarvik.ru.1 @ONLY)
+foreach(document changelog.Debian tarvik.1 tarvik.ru.1)
     add_custom_command(OUTPUT ${documents}/${document}.gz
         COMMAND gzip -9n --force --keep ${documents}/${document}
         DEPENDS ${documents}/${document}
         VERBATIM)
 endforeach()
-add_custom_target(tarvik-documents ALL DEPENDS ${documents}/changelog.Debian.gz ${documents}/tarvik.1.gz)
+add_custom_target(tarvik-documents ALL DEPENDS ${documents}/changelog.Debian.gz ${documents}/tarvik.1.gz
+                                              ${documents}/tarvik.ru.1.gz)
 install(FILES ${packaging}/copyright ${documents}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${documents}/tarvik.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${documents}/tarvik.ru.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1 RENAME tarvik.1.gz)
 
 # The .deb depends on the libraries the program links, found by dpkg-shlibdeps,
 # and on the run-time packages of the project's package list (fonts).
@@ -56,6 +60,6 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # Only the default component: cpack then keeps to install_manifest_Unspecified.txt
 # and leaves install_manifest.txt to the user's own install, for make uninstall.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
-set(CPACK_TARVIK_CHANGELOG ${documents}/changelog.Debian)
+set(CPACK_TARVIK_SOURCE_DATE_EPOCH ${TARVIK_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake)
 include(CPack)

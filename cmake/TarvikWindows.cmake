@@ -87,13 +87,14 @@ set(TARVIK_MSI ${CMAKE_BINARY_DIR}/${TARVIK_PACKAGE_NAME}.msi)
 # file and version (the tests pack a rebuild and the next version too).
 set(TARVIK_MAKE_MSI ${CMAKE_COMMAND} -DSTAGE=${TARVIK_WINDOWS_STAGE}
     -DTEMPLATE=${PROJECT_SOURCE_DIR}/resources/tarvik.wxs.in -DICON=${TARVIK_ICON}
-    -DVENDOR=${TARVIK_VENDOR} -DNAME=${TARVIK_LATIN_NAME})
+    -DVENDOR=${TARVIK_VENDOR} -DNAME=${TARVIK_LATIN_NAME} -DEPOCH=${TARVIK_SOURCE_DATE_EPOCH})
 add_custom_target(windows-packages
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/stage
-    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${TARVIK_WINDOWS_STAGE} --strip
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${TARVIK_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/stage
-            ${CMAKE_COMMAND} -E tar cf ${TARVIK_ZIP} --format=zip ${TARVIK_PACKAGE_NAME}
+    # strip stamps each executable and library with SOURCE_DATE_EPOCH, where unset with the clock.
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${TARVIK_SOURCE_DATE_EPOCH}
+            ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${TARVIK_WINDOWS_STAGE} --strip
+    COMMAND ${CMAKE_COMMAND} -DSTAGE=${CMAKE_BINARY_DIR}/stage -DFOLDER=${TARVIK_PACKAGE_NAME} -DZIP=${TARVIK_ZIP}
+            -DEPOCH=${TARVIK_SOURCE_DATE_EPOCH} -P ${PROJECT_SOURCE_DIR}/cmake/MakeZip.cmake
     COMMAND ${TARVIK_MAKE_MSI} -DMSI=${TARVIK_MSI} -DVERSION=${PROJECT_VERSION}
             -P ${PROJECT_SOURCE_DIR}/cmake/MakeMsi.cmake
     DEPENDS tarvik

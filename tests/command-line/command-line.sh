@@ -14,13 +14,21 @@ version=${2:?usage: command-line.sh PROGRAM VERSION}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-command-line.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/home"
+mkdir -m 700 "$work/home" && mkdir "$work/locales"
+# The locales the rows name, built here as a machine with them generated has
+# them: where a locale is missing, Qt ends up in C and says so on stderr.
+for locale in ru_RU de_DE; do
+    if ! localedef -i "$locale" -f UTF-8 "$work/locales/$locale.UTF-8" >"$work/localedef.log" 2>&1; then
+        echo "not ok - could not build the $locale.UTF-8 locale (is the locales package there? scripts/install-packages test): $(tail -n 1 "$work/localedef.log")"
+        exit 1
+    fi
+done
 
 # Each row: what it is called | the arguments (split at blanks; leading
-# NAME=VALUE words are set in the environment instead) | the exit status |
-# stdout as a whole (an extended regular expression) | stderr as a whole. No
-# display, no XDG_RUNTIME_DIR, as in a root shell or over ssh: nothing but the
-# expected lines may reach the terminal.
+# NAME=VALUE words are set in the environment instead, over LANG=C.UTF-8) |
+# the exit status | stdout as a whole (an extended regular expression) |
+# stderr as a whole. No display, no XDG_RUNTIME_DIR, as in a root shell or
+# over ssh: nothing but the expected lines may reach the terminal.
 no_display="tarvik: no graphical display \\(neither DISPLAY nor WAYLAND_DISPLAY is set\\); [^"$'\n'"]*xvfb-run tarvik"
 # A desktop that is not there: a display no server answers at, a Wayland
 # socket with nothing behind it, a platform Qt does not have.
@@ -28,7 +36,10 @@ no_server="[^"$'\n'"]*; start it from a desktop session, or on a virtual one wit
 mkdir -m 700 "$work/runtime"
 set_aside="; it is set aside, and the window opens at the desktop's own scale"$'\n'
 rows=(
-    "--help prints the usage|--help|0|^Usage: ([^ ]*/)?tarvik \[options\]"$'\n'".*--version.*|^$"
+    "--help prints the usage|--help|0|^Usage: ([^ ]*/)?tarvik \[options\]"$'\n'"Drill in [^"$'\n'"]*"$'\n'".*--version  Displays version information.*|^$"
+    "--help in a Russian locale prints the usage in Russian|LANG=ru_RU.UTF-8 --help|0|^Использование: ([^ ]*/)?tarvik \[параметры\]"$'\n'"Тренажёр [^"$'\n'"]*"$'\n'".*Параметры:.*--version  Показать сведения о версии.*|^$"
+    "--help follows the messages' locale, not the others|LANG=C.UTF-8 LC_MESSAGES=ru_RU.UTF-8 --help|0|^Использование: ([^ ]*/)?tarvik \[параметры\]"$'\n'".*|^$"
+    "--help in another locale prints the usage in English|LANG=de_DE.UTF-8 --help|0|^Usage: ([^ ]*/)?tarvik \[options\]"$'\n'"Drill in .*|^$"
     "-h prints the usage|-h|0|^Usage: ([^ ]*/)?tarvik \[options\]"$'\n'".*|^$"
     "--help-all lists Qt's own options too|--help-all|0|^Usage: ([^ ]*/)?tarvik \[options\]"$'\n'".*--platform.*--reverse.*|^$"
     "--version prints the version|--version|0|^tarvik $version"$'\n'"$|^$"
@@ -61,7 +72,8 @@ for row in "${rows[@]}"; do
     for word in "${words[@]}"; do
         if ((${#args[@]} == 0)) && [[ $word =~ ^[A-Z_]+= ]]; then settings+=("$word"); else args+=("$word"); fi
     done
-    env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 TMPDIR="$work" "${settings[@]}" "$program" "${args[@]}" \
+    env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 TMPDIR="$work" LOCPATH="$work/locales" "${settings[@]}" \
+        "$program" "${args[@]}" \
         >"$work/stdout" 2>"$work/stderr" </dev/null
     got=$?
     out=$(cat "$work/stdout"; echo x) out=${out%x}
