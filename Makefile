@@ -21,7 +21,7 @@ CMAKE_QUIET = $(if $(VERBOSE),,--log-level=WARNING >/dev/null)
 CMAKE_BUILD = scripts/cmake-build
 CTEST = scripts/run-tests --parallel $$(nproc)
 
-.PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows windows-bench clean uninstall release
+.PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows windows-bench web test-web clean uninstall release
 
 all: build
 
@@ -37,6 +37,8 @@ help:
 	echo "make uninstall    remove what cmake --install $(BUILD) wrote, by its manifest"
 	echo "make windows      the Windows edition: build-windows/tarvik-*-win64.zip and .msi"
 	echo "make test-windows the Windows edition's tests under Wine"
+	echo "make web          the browser edition: build-web/web/ and build-web/tarvik-*-web.zip"
+	echo "make test-web     the browser edition's tests in headless Chromium"
 	echo "make bench        start-up, click and drill figures (build-bench/); BENCH_WINDOWS=1 adds the Windows edition's (build-windows-bench/)"
 	echo "make soak         the random-input run at length"
 	echo "make memcheck     valgrind memcheck of a start, clicks and exit"
@@ -140,6 +142,13 @@ test-windows: windows
 	$(CMAKE_BUILD) build-windows
 	rm -rf build-windows/wine-prefix build-windows/wine-prefix.home
 	$(CTEST) --test-dir build-windows
+
+# The browser edition, built on Debian 13, whose emscripten and Qt have the
+# browser's accessibility: here on Debian 13, elsewhere in a Debian 13 root
+# (scripts/in-debian13, which then needs root). Qt for WebAssembly is built
+# once and cached (scripts/build-web-qt).
+web:
+	scripts/in-debian13 web-build scripts/build-web
 
 # The Linux build trees go; the Windows trees stay, as they take minutes to
 # make again, and so does the cross Qt cached outside the tree.

@@ -13,7 +13,11 @@ namespace {
 // The frame is not known before the window is first shown: a title bar and
 // borders as the common window managers draw them. Once the window is framed,
 // its place is reckoned again by the real frame.
+#ifdef Q_OS_WASM
+constexpr QMargins AssumedFrame{}; // a page's window has no frame: its page is its screen
+#else
 constexpr QMargins AssumedFrame{4, 30, 4, 4};
+#endif
 
 } // namespace
 
