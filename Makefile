@@ -66,8 +66,9 @@ test-build:
 run: build
 	$(BUILD)/tarvik
 
+# The browser edition's tests (label web) are make test-web's.
 test: test-build
-	$(CTEST) --test-dir $(BUILD)
+	$(CTEST) --test-dir $(BUILD) --label-exclude web
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
@@ -149,6 +150,13 @@ test-windows: windows
 # once and cached (scripts/build-web-qt).
 web:
 	scripts/in-debian13 web-build scripts/build-web
+
+# The page in headless Chromium, played by the desktop build's layout and
+# words, then its sizes and its time to the first frame as figures.
+test-web: web test-build
+	scripts/install-packages web-test
+	$(CTEST) --test-dir $(BUILD) --label-regex '^web$$'
+	/usr/bin/python3 tests/web/page-figures.py
 
 # The Linux build trees go; the Windows trees stay, as they take minutes to
 # make again, and so does the cross Qt cached outside the tree.

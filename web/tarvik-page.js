@@ -35,15 +35,25 @@ function Say(text, offerRestart) {
 }
 
 // The window is laid out at its own size, and smaller by one factor where the
-// browser window leaves less room; the program reads the screen's size and
-// lays itself out to it.
+// browser window leaves less room; the program reads the screen's size as it
+// starts and lays itself out to it.
 function FitScreen() {
     const width = Number(screenElement.dataset.width);
     const height = Number(screenElement.dataset.height);
     const scale = Math.min(1, window.innerWidth / width, window.innerHeight / height);
     screenElement.style.width = Math.floor(width * scale) + 'px';
     screenElement.style.height = Math.floor(height * scale) + 'px';
+    CentreScreen();
 }
+
+// In the middle of the browser window, on whole pixels, so that nothing of
+// the window is drawn blurred between two.
+function CentreScreen() {
+    const free = (total, used) => Math.max(0, Math.floor((total - used) / 2)) + 'px';
+    screenElement.style.left = free(window.innerWidth, screenElement.offsetWidth);
+    screenElement.style.top = free(window.innerHeight, screenElement.offsetHeight);
+}
+window.addEventListener('resize', CentreScreen);
 
 // Qt adds a hidden button to turn on its view of the window for screen
 // readers; it is pressed at once, so that a screen reader finds the window's
