@@ -98,17 +98,23 @@ class Server:
 class Browser:
     """Headless Chromium with a fresh profile, one page, its DevTools socket."""
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, headless=True, env=None, url="about:blank"):
+        """headless=False: in a window of the display env names, its
+        accessibility on the desktop's bus for a screen reader."""
         self.profile = tempfile.mkdtemp(prefix="tarvik-chromium-")
-        flags = QUIET_FLAGS + [f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
+        flags = [f for f in QUIET_FLAGS if headless or f != "--headless"]
+        flags += [f"--user-data-dir={self.profile}", f"--window-size={width},{height}", "--window-position=0,0",
                                "--remote-debugging-port=0", "--remote-allow-origins=*",
-                               "--force-device-scale-factor=1", "--force-renderer-accessibility", "about:blank"]
+                               "--force-device-scale-factor=1", "--force-renderer-accessibility",
+                  "--disable-features=Translate,TranslateUI",
+                  # A window of the page alone, as a page opened from a desktop's shortcut.
+                  url if headless else f"--app={url}"]
         # Chromium refuses to start as root with its sandbox; users are not root.
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")
         self.log = open(os.path.join(self.profile, "chromium.log"), "wb")
         self.process = subprocess.Popen([chromium()] + flags, stdout=self.log, stderr=subprocess.STDOUT,
-                                        stdin=subprocess.DEVNULL)
+                                        stdin=subprocess.DEVNULL, env=env, start_new_session=True)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         port = poll(lambda: os.path.isfile(port_file) and open(port_file).read().split("\n")[0], 60)
         if not port:
@@ -180,7 +186,18 @@ class Browser:
 
     def wait_for(self, expression, seconds):
         """The expression's value once truthy, else None when the time is up;
-        the page is asked again at each of its animation frames."""
+        the page is asked again at each of its animation frames (and anew in
+        the next document, should the page be replaced meanwhile)."""
+        until = time.monotonic() + seconds
+        while True:
+            try:
+                return self.ask_until(expression, seconds)
+            except PageFailed as e:
+                if "context" not in str(e) or time.monotonic() >= until:
+                    raise
+            seconds = max(0.1, until - time.monotonic())
+
+    def ask_until(self, expression, seconds):
         return self.evaluate(f"""new Promise(done => {{
             const until = performance.now() + {seconds * 1000};
             const ask = async () => {{
