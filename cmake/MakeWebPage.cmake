@@ -25,6 +25,7 @@ math(EXPR wasm_tenths "(${wasm_bytes} * 10 + 500000) / 1000000")
 string(REGEX REPLACE "([0-9])$" ".\\1" WASM_SIZE "${wasm_tenths}")
 set(WASM_SIZE "${WASM_SIZE} MB")
 configure_file(${SOURCE}/web/README.txt.in ${OUT}/README.txt @ONLY)
+configure_file(${SOURCE}/web/licenses-README.txt.in ${OUT}/licenses/README.txt @ONLY)
 
 # The big files also precompressed, for a server that sends them so.
 foreach(file tarvik.wasm tarvik.js qtloader.js)

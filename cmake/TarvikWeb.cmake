@@ -29,6 +29,7 @@ set(web_dir ${CMAKE_BINARY_DIR}/web)
 set(web_sources
     ${PROJECT_SOURCE_DIR}/web/index.html.in ${PROJECT_SOURCE_DIR}/web/tarvik-page.js
     ${PROJECT_SOURCE_DIR}/web/service-worker.js.in ${PROJECT_SOURCE_DIR}/web/README.txt.in
+    ${PROJECT_SOURCE_DIR}/web/licenses-README.txt.in
     ${PROJECT_SOURCE_DIR}/cmake/MakeWebPage.cmake)
 set(web_zip ${CMAKE_BINARY_DIR}/tarvik-${PROJECT_VERSION}-web.zip)
 add_custom_command(
