@@ -168,7 +168,21 @@ def play(words, width, height, touch, full_size):
         player.x.click(*button)
         again = page.wait_for(f"document.getElementById('screen').style.visibility === 'visible' && {WINDOW_RECT}",
                               SECONDS)
-        report(f"«{ended}» starts the drill again", [] if again else ["no window came back"])
+        if not report(f"«{ended}» starts the drill again", [] if again else ["no window came back"]):
+            return failures
+        # A screen reader presses a control through the page's accessibility
+        # tree: the card's own element there, clicked.
+        first = words.card(layout.get().cards()[layout.get().pairs()[0][0]])
+        page.evaluate(HEAR)
+        pressed = page.evaluate(f"""(() => {{
+            const root = document.querySelector('#qt-shadow-container').shadowRoot;
+            const card = [...root.querySelectorAll('button')].find(e => e.textContent === {first!r});
+            if (card) card.click();
+            return !!card;
+        }})()""")
+        heard = page.wait_for("window.heard.length && window.heard", SECONDS)
+        report("a card pressed through the accessibility tree is chosen", [] if pressed and heard == [
+            words("chosen", first)] else [f"pressed {pressed}, the live region said {heard}"])
     finally:
         page.close()
         server.close()
