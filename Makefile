@@ -158,11 +158,11 @@ test-web: web test-build
 	$(CTEST) --test-dir $(BUILD) --label-regex '^web$$'
 	/usr/bin/python3 tests/web/page-figures.py
 
-# The Linux build trees go; the Windows trees stay, as they take minutes to
-# make again, and so does the cross Qt cached outside the tree.
+# The Linux build trees go; the Windows and browser trees stay, as they take
+# minutes to make again, and so do the cross Qts cached outside the tree.
 clean:
 	removed=; for dir in $(BUILD) build-asan build-bench; do \
 		if [ -e $$dir ]; then rm -rf $$dir && removed="$$removed $$dir/"; fi; done; \
 	echo "tarvik: removed$${removed:- nothing: no Linux build tree was there}"
-	kept=; for dir in build-windows build-windows-bench; do if [ -e $$dir ]; then kept="$$kept $$dir/"; fi; done; \
-	[ -z "$$kept" ] || echo "tarvik: kept$$kept (minutes to make again; rm -rf to start afresh) and the cross Qt in $${XDG_CACHE_HOME:-$$HOME/.cache}/tarvik/"
+	kept=; for dir in build-windows build-windows-bench build-web; do if [ -e $$dir ]; then kept="$$kept $$dir/"; fi; done; \
+	[ -z "$$kept" ] || echo "tarvik: kept$$kept (minutes to make again; rm -rf to start afresh) and the cross Qts in $${XDG_CACHE_HOME:-$$HOME/.cache}/tarvik/"
