@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""The browser edition once opened opens again with its server gone, from
+"""The browser edition opened from a file says how to open it; once opened
+from a server it opens again with its server gone, from
 the copy its service worker keeps; and when a new version is put in its
 place, the next visit fetches it and the one after opens it, the old copy
 gone.
@@ -49,9 +50,16 @@ def main(argv):
         with open(worker, "w", encoding="utf-8") as f:
             f.write(text.replace("const CacheName = 'tarvik-", "const CacheName = 'tarvik-next-"))
 
+        page = browser.Browser(1280, 800)
+        # Opened from a disk, where a browser runs no WebAssembly: one line says where to open it.
+        page.open("file://" + os.path.join(current, "index.html"))
+        said = page.wait_for("document.getElementById('message').innerText.includes('README.txt') && "
+                             "document.getElementById('message').innerText", SECONDS)
+        report("opened from a file, the page says in a line how to open it", None if said else
+               f"the page shows {page.evaluate('document.body.innerText')!r}")
+
         server = browser.Server(current)
         port = server.httpd.server_address[1]
-        page = browser.Browser(1280, 800)
         page.open(server.url)
         if not report("the page starts and its worker takes it over",
                       None if page.wait_for(STARTED, SECONDS) and page.wait_for(CONTROLLED, SECONDS)
