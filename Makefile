@@ -21,7 +21,7 @@ CMAKE_QUIET = $(if $(VERBOSE),,--log-level=WARNING >/dev/null)
 CMAKE_BUILD = scripts/cmake-build
 CTEST = scripts/run-tests --parallel $$(nproc)
 
-.PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows windows-bench clean uninstall release
+.PHONY: all build test-build run test test-asan soak memcheck package bench windows test-windows windows-bench web test-web clean uninstall release
 
 all: build
 
@@ -37,6 +37,8 @@ help:
 	echo "make uninstall    remove what cmake --install $(BUILD) wrote, by its manifest"
 	echo "make windows      the Windows edition: build-windows/tarvik-*-win64.zip and .msi"
 	echo "make test-windows the Windows edition's tests under Wine"
+	echo "make web          the browser edition: build-web/web/ and build-web/tarvik-*-web.zip"
+	echo "make test-web     the browser edition's tests in headless Chromium"
 	echo "make bench        start-up, click and drill figures (build-bench/); BENCH_WINDOWS=1 adds the Windows edition's (build-windows-bench/)"
 	echo "make soak         the random-input run at length"
 	echo "make memcheck     valgrind memcheck of a start, clicks and exit"
@@ -64,8 +66,9 @@ test-build:
 run: build
 	$(BUILD)/tarvik
 
+# The browser edition's tests (label web) are make test-web's.
 test: test-build
-	$(CTEST) --test-dir $(BUILD)
+	$(CTEST) --test-dir $(BUILD) --label-exclude web
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
@@ -141,11 +144,25 @@ test-windows: windows
 	rm -rf build-windows/wine-prefix build-windows/wine-prefix.home
 	$(CTEST) --test-dir build-windows
 
-# The Linux build trees go; the Windows trees stay, as they take minutes to
-# make again, and so does the cross Qt cached outside the tree.
+# The browser edition, built on Debian 13, whose emscripten and Qt have the
+# browser's accessibility: here on Debian 13, elsewhere in a Debian 13 root
+# (scripts/in-debian13, which then needs root). Qt for WebAssembly is built
+# once and cached (scripts/build-web-qt).
+web:
+	scripts/in-debian13 web-build scripts/build-web
+
+# The page in headless Chromium, played by the desktop build's layout and
+# words, then its sizes and its time to the first frame as figures.
+test-web: web test-build
+	scripts/install-packages web-test
+	$(CTEST) --test-dir $(BUILD) --label-regex '^web$$'
+	/usr/bin/python3 tests/web/page-figures.py
+
+# The Linux build trees go; the Windows and browser trees stay, as they take
+# minutes to make again, and so do the cross Qts cached outside the tree.
 clean:
 	removed=; for dir in $(BUILD) build-asan build-bench; do \
 		if [ -e $$dir ]; then rm -rf $$dir && removed="$$removed $$dir/"; fi; done; \
 	echo "tarvik: removed$${removed:- nothing: no Linux build tree was there}"
-	kept=; for dir in build-windows build-windows-bench; do if [ -e $$dir ]; then kept="$$kept $$dir/"; fi; done; \
-	[ -z "$$kept" ] || echo "tarvik: kept$$kept (minutes to make again; rm -rf to start afresh) and the cross Qt in $${XDG_CACHE_HOME:-$$HOME/.cache}/tarvik/"
+	kept=; for dir in build-windows build-windows-bench build-web; do if [ -e $$dir ]; then kept="$$kept $$dir/"; fi; done; \
+	[ -z "$$kept" ] || echo "tarvik: kept$$kept (minutes to make again; rm -rf to start afresh) and the cross Qts in $${XDG_CACHE_HOME:-$$HOME/.cache}/tarvik/"

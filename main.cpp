@@ -12,6 +12,13 @@
 #include <cstdlib>
 #include <optional>
 
+#ifdef Q_OS_WASM
+#include <QDirIterator>
+#include <QFontDatabase>
+
+#include <emscripten/val.h>
+#endif
+
 namespace {
 
 // The name the program answers to: the class part of WM_CLASS (whatever the
@@ -96,6 +103,26 @@ std::optional<int> FollowCommandLine()
     return std::nullopt;
 }
 
+#ifdef Q_OS_WASM
+// A page reads no fonts of the machine: the faces the window's fonts fall
+// back to come from the program's own resources.
+void LoadOwnFonts()
+{
+    QDirIterator fonts(QStringLiteral(":/fonts"));
+    while (fonts.hasNext())
+        QFontDatabase::addApplicationFont(fonts.next());
+}
+
+// What the window has closed, the page says in its own words and offers a
+// new start (web/tarvik-page.js), rather than leaving a blank page.
+void TellThePageTheWindowClosed()
+{
+    const emscripten::val ended = emscripten::val::global("tarvikEnded");
+    if (ended.typeOf().as<std::string>() == "function")
+        ended();
+}
+#endif
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -118,7 +145,15 @@ int main(int argc, char* argv[])
         PrintNoDisplay();
         return EXIT_FAILURE;
     }
+#ifdef Q_OS_WASM
+    LoadOwnFonts();
+#endif
     TForm1 Form1(startUp.AskedScale);
+#ifdef Q_OS_WASM
+    // The window is the page's own part: no title bar or close box to press by mistake.
+    Form1.setWindowFlag(Qt::FramelessWindowHint);
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &TellThePageTheWindowClosed);
+#endif
     Form1.show();
     HandOverWindowIconOnceShown(Form1.windowHandle());
     return application.exec();

@@ -3,6 +3,12 @@
 #include <QAccessible>
 #include <QTimer>
 
+#ifdef Q_OS_WASM
+#include <emscripten/val.h>
+
+#include <string>
+#endif
+
 namespace {
 
 // Each named apart, as every control of the window is: "Announcement1" and on.
@@ -55,6 +61,14 @@ void TAnnouncer::AnnounceAfterClick(const QString& message)
 
 void TAnnouncer::Announce(const QString& message)
 {
+#ifdef Q_OS_WASM
+    // Qt's page bridge drops announcements, and the page cannot tell whether a
+    // screen reader listens: the page's live region says each (web/tarvik-page.js).
+    const emscripten::val announce = emscripten::val::global("tarvikAnnounce");
+    if (FWindow->isVisible() && announce.typeOf().as<std::string>() == "function")
+        announce(emscripten::val(message.toStdString()));
+    return;
+#endif
     if (!QAccessible::isActive() || !FWindow->isVisible())
         return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)

@@ -28,8 +28,10 @@ void TCounter::SetCount(int count)
         return;
     FCount = count;
     setText(text);
+#ifndef Q_OS_WASM // Qt's page bridge takes every change, yet never counts as active
     if (!QAccessible::isActive())
         return;
+#endif
     // Screen readers know the count by the name, which holds it.
     QAccessibleEvent name(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&name);

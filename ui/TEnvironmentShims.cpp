@@ -50,6 +50,8 @@ void UseNoScreensWithoutDisplay(TStartUp& startUp)
 {
 #ifdef Q_OS_WIN
     startUp.Display = true; // Windows sets no such variable: a program started there has its desktop.
+#elif defined(Q_OS_WASM)
+    startUp.Display = true; // a page is drawn in its browser window, which sets no such variable
 #else
     // Qt's own -display and -platform name one too, with one dash or two.
     const auto given = [&startUp](const char* option) {

@@ -23,7 +23,11 @@ struct TScreenFit {
     // The frame is not known before the window is first shown: a title bar and
     // borders as the common window managers draw them. Once the window is
     // framed, its place is reckoned again by the real frame.
+#ifdef Q_OS_WASM
+    static constexpr QMargins AssumedFrame{}; // a page's window has no frame: its page is its screen
+#else
     static constexpr QMargins AssumedFrame{4, 30, 4, 4};
+#endif
 
     // Where the framed window fits in the area at the preferred place, it opens
     // there; where it fits elsewhere, it moves the least that makes it fit;
