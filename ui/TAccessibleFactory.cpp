@@ -156,7 +156,7 @@ public:
     }
 
 private:
-    // A solved card too: its click is answered («уже решено»), and Orca 48's
+    // A solved card too: its click is answered («это решено»), and Orca 48's
     // click on a card without an action is a pointer click, which may pair
     // with the Press just before it and go unanswered.
     bool Pressable() const { return OnScreen(widget()); }

@@ -15,7 +15,8 @@ const QString OwlWords = QStringLiteral("сова");
 const QString ChosenWords = QStringLiteral("выбрано %1");
 const QString RightWords = QStringLiteral("верно, %1");
 const QString WrongWords = QStringLiteral("неверно, %1");
-const QString AlreadySolvedWords = QStringLiteral("уже решено");
+// Not «уже решено»: espeak-ng says «у́же», the comparative of «узкий».
+const QString AlreadySolvedWords = QStringLiteral("это решено");
 const QString EdgeWords = QStringLiteral("край поля");
 const QString TaskWords = QStringLiteral("задание %1, %2, %3");
 const QString DoneWords = QStringLiteral("%1 %2");
