@@ -24,17 +24,13 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
-#include <string>
-
-namespace {
-
-constexpr int WaitSeconds = 30;
-constexpr int ListenSeconds = 600;
-constexpr LPARAM UiaRootObjectId = -25;
 
 // The UI Automation client interfaces, as far as this client calls them:
 // this MinGW's headers do not declare them. Each lists its methods in their
-// order up to the last one called, the others by placeholder.
+// order up to the last one called, the others by placeholder. They stand
+// outside the unnamed namespace: the objects are Windows' own, and for a type
+// that only this file could implement, which it never does, the compiler
+// takes every call through it as unreachable and drops it.
 using TPropertyId = int; // PROPERTYID
 constexpr TPropertyId NameProperty = 30005, ControlTypeProperty = 30003, HasKeyboardFocusProperty = 30008,
                      IsKeyboardFocusableProperty = 30009;
@@ -109,6 +105,13 @@ struct IAutomation : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE RemoveFocusChangedEventHandler(IFocusChangedEventHandler*) = 0;
     virtual HRESULT STDMETHODCALLTYPE RemoveAllEventHandlers() = 0;
 };
+
+namespace {
+
+constexpr int WaitSeconds = 30;
+constexpr int ListenSeconds = 600;
+constexpr int MaxNameBytes = 8192; // the help's words, the longest name, are some 600
+constexpr LPARAM UiaRootObjectId = -25;
 
 int Usage()
 {
@@ -201,15 +204,16 @@ void PrintProperty(IElement* element, TPropertyId property)
         return;
     }
     if (value.vt == VT_BSTR && value.bstrVal) {
-        const int length = static_cast<int>(SysStringLen(value.bstrVal));
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, value.bstrVal, length, nullptr, 0, nullptr, nullptr);
-        std::string text(static_cast<std::size_t>(bytes), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, value.bstrVal, length, text.data(), bytes, nullptr, nullptr);
+        // Into a buffer: UTF-8 for the test, which reads it as such.
+        char text[MaxNameBytes];
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)),
+                                              text, static_cast<int>(sizeof text) - 1, nullptr, nullptr);
+        text[bytes > 0 ? bytes : 0] = '\0';
         for (char& c : text) {
             if (c == '\t' || c == '\n' || c == '\r')
                 c = ' ';
         }
-        std::fputs(text.c_str(), stdout);
+        std::fputs(text, stdout);
     } else if (value.vt == VT_I4) {
         std::printf("%ld", static_cast<long>(value.lVal));
     } else if (value.vt == VT_BOOL) {
@@ -295,6 +299,8 @@ public:
     }
 };
 
+TFocusPrinter FocusPrinter;
+
 int Listen(HWND window)
 {
     DWORD processId = 0;
@@ -303,8 +309,7 @@ int Listen(HWND window)
     if (!program)
         Fail("OpenProcess", HRESULT_FROM_WIN32(GetLastError()));
     IAutomation* automation = Automation();
-    static TFocusPrinter printer;
-    if (const HRESULT result = automation->AddFocusChangedEventHandler(nullptr, &printer); FAILED(result))
+    if (const HRESULT result = automation->AddFocusChangedEventHandler(nullptr, &FocusPrinter); FAILED(result))
         Fail("AddFocusChangedEventHandler", result);
     std::puts("listening");
     std::fflush(stdout);
