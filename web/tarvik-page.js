@@ -47,7 +47,9 @@ function FitScreen() {
 }
 
 // In the middle of the browser window, on whole pixels, so that nothing of
-// the window is drawn blurred between two.
+// the window is drawn blurred between two. The program is laid out once, as
+// it starts: in a browser window made smaller later (a tablet turned) the
+// page scrolls to the rest of it.
 function CentreScreen() {
     const free = (total, used) => Math.max(0, Math.floor((total - used) / 2)) + 'px';
     screenElement.style.left = free(window.innerWidth, screenElement.offsetWidth);
