@@ -66,7 +66,35 @@ function TurnOnScreenReaderView() {
             continue;
         for (const button of host.shadowRoot.querySelectorAll('button.hidden-visually-read-by-screen-reader'))
             button.click();
+        ShowLabelsAsText(host.shadowRoot);
     }
+}
+
+// Qt's view gives each label (a heading, a counter, a caption) to the
+// browser as a read-only text field, which a screen reader calls so before
+// its words. Each is kept from the screen reader, and plain text with its
+// words stands beside it, shown and hidden as Qt shows and hides the label.
+function ShowLabelsAsText(root) {
+    const mirrors = new Map();
+    const follow = () => {
+        for (const label of root.querySelectorAll('textarea[readonly]')) {
+            let text = mirrors.get(label);
+            if (!text) {
+                text = document.createElement('div');
+                text.className = 'hidden-visually-read-by-screen-reader';
+                label.inert = true;
+                mirrors.set(label, text);
+            }
+            if (text.textContent !== label.textContent)
+                text.textContent = label.textContent;
+            text.hidden = label.getAttribute('aria-hidden') === 'true';
+            if (label.nextElementSibling !== text)
+                label.after(text);
+        }
+    };
+    new MutationObserver(follow).observe(root, { subtree: true, childList: true, characterData: true,
+                                                 attributes: true, attributeFilter: ['aria-hidden'] });
+    follow();
 }
 
 // What the program announces (a card chosen, an answer right or wrong), as a

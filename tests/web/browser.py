@@ -246,6 +246,12 @@ class Browser:
         return [(n.get("role", {}).get("value", ""), n.get("name", {}).get("value", ""))
                 for n in nodes if not n.get("ignored")]
 
+    def text_fields(self):
+        """The values of the page's text fields in its accessibility tree."""
+        nodes = self.call("Accessibility.getFullAXTree")["nodes"]
+        return [n.get("value", {}).get("value", "") for n in nodes
+                if not n.get("ignored") and n.get("role", {}).get("value") == "textbox"]
+
     def close(self):
         try:
             self.socket.close()
