@@ -47,7 +47,9 @@ function FitScreen() {
 }
 
 // In the middle of the browser window, on whole pixels, so that nothing of
-// the window is drawn blurred between two.
+// the window is drawn blurred between two. The program is laid out once, as
+// it starts: in a browser window made smaller later (a tablet turned) the
+// page scrolls to the rest of it.
 function CentreScreen() {
     const free = (total, used) => Math.max(0, Math.floor((total - used) / 2)) + 'px';
     screenElement.style.left = free(window.innerWidth, screenElement.offsetWidth);
@@ -64,7 +66,35 @@ function TurnOnScreenReaderView() {
             continue;
         for (const button of host.shadowRoot.querySelectorAll('button.hidden-visually-read-by-screen-reader'))
             button.click();
+        ShowLabelsAsText(host.shadowRoot);
     }
+}
+
+// Qt's view gives each label (a heading, a counter, a caption) to the
+// browser as a read-only text field, which a screen reader calls so before
+// its words. Each is kept from the screen reader, and plain text with its
+// words stands beside it, shown and hidden as Qt shows and hides the label.
+function ShowLabelsAsText(root) {
+    const mirrors = new Map();
+    const follow = () => {
+        for (const label of root.querySelectorAll('textarea[readonly]')) {
+            let text = mirrors.get(label);
+            if (!text) {
+                text = document.createElement('div');
+                text.className = 'hidden-visually-read-by-screen-reader';
+                label.inert = true;
+                mirrors.set(label, text);
+            }
+            if (text.textContent !== label.textContent)
+                text.textContent = label.textContent;
+            text.hidden = label.getAttribute('aria-hidden') === 'true';
+            if (label.nextElementSibling !== text)
+                label.after(text);
+        }
+    };
+    new MutationObserver(follow).observe(root, { subtree: true, childList: true, characterData: true,
+                                                 attributes: true, attributeFilter: ['aria-hidden'] });
+    follow();
 }
 
 // What the program announces (a card chosen, an answer right or wrong), as a

@@ -14,6 +14,7 @@ import json
 import os
 import queue
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -246,19 +247,41 @@ class Browser:
         return [(n.get("role", {}).get("value", ""), n.get("name", {}).get("value", ""))
                 for n in nodes if not n.get("ignored")]
 
+    def text_fields(self):
+        """The values of the page's text fields in its accessibility tree."""
+        nodes = self.call("Accessibility.getFullAXTree")["nodes"]
+        return [n.get("value", {}).get("value", "") for n in nodes
+                if not n.get("ignored") and n.get("role", {}).get("value") == "textbox"]
+
     def close(self):
         try:
             self.socket.close()
         except Exception:
             pass
-        self.process.terminate()
-        try:
-            self.process.wait(30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        # Chromium's helper processes too (its own process group), before its
+        # profile goes: one still writing there would leave it behind.
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(self.process.pid, sig)
+            except ProcessLookupError:
+                break
+            try:
+                self.process.wait(30)
+                poll(lambda: not group_alive(self.process.pid), 10)
+                break
+            except subprocess.TimeoutExpired:
+                continue
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def group_alive(group):
+    """Whether any process of the process group is left."""
+    try:
+        os.killpg(group, 0)
+        return True
+    except ProcessLookupError:
+        return False
 
 
 def poll(check, seconds, every=0.05):

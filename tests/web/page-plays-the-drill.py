@@ -132,6 +132,9 @@ def play(words, width, height, touch, full_size):
         english = [name for role, name in names if role == "button" and name.isascii() and name.strip()]
         report("the accessibility tree holds the desktop's names with no button to press first",
                [f"missing {missing}"] * bool(missing) + [f"English buttons {english}"] * bool(english))
+        # A label is text to a screen reader, as on the desktop, not a text field to type in.
+        fields = [value for value in page.text_fields() if value.strip()]
+        report("the labels are text, no text fields", [f"text fields holding {fields}"] * bool(fields))
 
         player = scenario.Player(PageScreen(page, touch), window, grab_root=False)
         _, problems = player.first_paint(SECONDS)
