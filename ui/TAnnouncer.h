@@ -71,6 +71,13 @@ public:
     // it is not cut off as it begins.
     void AnnounceAfterClick(const QString& message);
     static constexpr std::chrono::milliseconds ClickSettleTime{250};
+    // Whether a screen reader is told where the focus goes, and so reads the
+    // card a click takes it to. A page's is not: Qt keeps its focus to itself.
+#ifdef Q_OS_WASM
+    static constexpr bool FocusIsRead = false;
+#else
+    static constexpr bool FocusIsRead = true;
+#endif
 
 private:
     QWidget* FWindow;

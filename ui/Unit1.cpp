@@ -567,7 +567,8 @@ void TForm1::ExpressionCardClick(QWidget* sender)
 // reader says it as it now is, «… неверно», and the announcement adds only
 // the count. A card renamed under the focus is not said again by Orca 43,
 // which drops a rename from Qt 6.4 (its event carries the card, not the new
-// name): the announcement says «неверно» itself.
+// name): the announcement says «неверно» itself, as it does where the focus
+// is not read at all.
 void TForm1::AnswerCardClick(QWidget* sender)
 {
     TColourBox* card = CardBox(sender);
@@ -583,7 +584,7 @@ void TForm1::AnswerCardClick(QWidget* sender)
     FollowClickWithFocus(sender);
     if (outcome == TAnswerOutcome::Right)
         FAnnouncer->AnnounceAfterClick(SpokenWords::Right(FState.DoneCount()));
-    else if (!focusedBefore)
+    else if (!focusedBefore && TAnnouncer::FocusIsRead)
         FAnnouncer->AnnounceAfterClick(SpokenWords::Count(SpokenWords::TCount::Errors, FState.ErrorCount()));
     else
         FAnnouncer->AnnounceAfterClick(SpokenWords::Wrong(FState.ErrorCount()));

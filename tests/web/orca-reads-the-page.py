@@ -22,6 +22,9 @@ import orca_session  # noqa: E402
 from desktop import StepFailed  # noqa: E402
 from spoken_words import Words  # noqa: E402
 
+# Down presses at most, from the page's title to the second card of the board.
+BROWSE_LINES = 10
+
 WINDOW_RECT = """(() => {
     const host = document.querySelector('#qt-shadow-container');
     const window = host && host.shadowRoot.querySelector('.qt-window');
@@ -92,9 +95,23 @@ def play(orca):
     print(("not ok" if english else "ok") + f" - the page opens with Orca reading it: Orca said: "
           f"{' | '.join(opening) or '(nothing)'}" + (f"; an English button {english}" if english else ""))
     orca.failures += bool(english)
-    # Orca's browse mode reads the page line by line, the window's cards among them.
-    orca.step("browse mode reads the window's cards by their words", ["Down"] * 6,
-              [words.card(cards[place]) for place in sorted(cards)[:2]])
+    # Orca's browse mode reads the page line by line, the window's cards among
+    # them: each Down once the line before it was said whole, as a pupil
+    # listens to one line before going on to the next.
+    began = time.monotonic()
+    wanted = [words.card(cards[place]) for place in sorted(cards)[:2]]
+    lines, whole = orca.said.new(), []
+    for _ in range(BROWSE_LINES):
+        orca.act(["Down"])
+        orca.said.wait_for([orca_session.A_LINE], orca_session.LINE_SECONDS)
+        lines += orca.said.new()
+        whole += orca.said.ended
+        if all(any(orca_session.heard(phrase, line) for line in lines) for phrase in wanted):
+            break
+    time.sleep(orca_session.SETTLE_SECONDS)
+    lines += orca.said.new()
+    whole += orca.said.ended
+    orca.judge("browse mode reads the window's cards by their words", began, lines, wanted, (), whole)
     orca.step("a click on expression 1 is heard as the card chosen", [at(expression1)],
               [words("chosen", words.card(cards[expression1]))])
     orca.step("a click on its answer is heard as right, with the count", [at(answer1)], [words("right", 1)])
