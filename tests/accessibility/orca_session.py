@@ -144,29 +144,38 @@ class Orca:
     """The program on the desktop and Orca speaking into the transcript."""
 
     def __init__(self, session, program, words):
-        self.session = session
-        self.words = words
-        self.failures = 0
-        self.keys = 0  # keys pressed by the steps so far
-        prefs = session.log("prefs")
-        os.makedirs(prefs)
-        transcript = session.log("transcript")
-        open(transcript, "w").close()
-        speechd = self.start_speech(transcript)
-        session.start_a11y_bus()
+        self.begin(session, words)
         session.spawn([program], "program.log", session.env())
         window = desktop.poll(lambda: session.x.shown_window(layout.get().title), START_SECONDS)
         if window is None:
             raise StepFailed("program", f"showed no window: {desktop.tail(session.log('program.log'))}")
         self.origin = session.x.geometry(window)[:2]
-        debug = ["--debug-file", os.environ["TARVIK_ORCA_DEBUG"]] if "TARVIK_ORCA_DEBUG" in os.environ else []
-        session.spawn([ORCA, "-u", prefs, "-d", "braille"] + debug, "orca.log",
-                      dict(session.env(), SPEECHD_ADDRESS=speechd))
+        self.start_orca()
+
+    def begin(self, session, words):
+        """The transcript, the speech-dispatcher writing into it and the
+        accessibility bus, before anything that Orca is to read starts."""
+        self.session = session
+        self.words = words
+        self.failures = 0
+        self.keys = 0  # keys pressed by the steps so far
+        self.prefs = session.log("prefs")
+        os.makedirs(self.prefs)
+        transcript = session.log("transcript")
+        open(transcript, "w").close()
+        self.speechd = self.start_speech(transcript)
+        session.start_a11y_bus()
         self.said = Transcript(transcript)
+
+    def start_orca(self):
+        """Orca, with its own settings, until it says its first words."""
+        debug = ["--debug-file", os.environ["TARVIK_ORCA_DEBUG"]] if "TARVIK_ORCA_DEBUG" in os.environ else []
+        self.session.spawn([ORCA, "-u", self.prefs, "-d", "braille"] + debug, "orca.log",
+                           dict(self.session.env(), SPEECHD_ADDRESS=self.speechd))
         # Orca's first words, in the locale's language.
         if not self.said.wait_for(["Чтение с экрана включено"], START_SECONDS, whole=False):
             raise StepFailed("Orca", f"did not start within {START_SECONDS} s: "
-                                     f"{desktop.tail(session.log('orca.log'))} | "
+                                     f"{desktop.tail(self.session.log('orca.log'))} | "
                                      f"said: {' | '.join(self.said.lines()) or '(nothing)'}")
 
     def start_speech(self, transcript):

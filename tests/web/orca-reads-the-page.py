@@ -16,7 +16,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "window"))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "accessibility"))
 import browser  # noqa: E402
-import desktop  # noqa: E402
 import layout  # noqa: E402
 import orca_session  # noqa: E402
 from desktop import StepFailed  # noqa: E402
@@ -39,22 +38,8 @@ class PageOrca(orca_session.Orca):
     display showing the page; the steps click through the browser's input."""
 
     def __init__(self, session, words):
-        self.session = session
-        self.words = words
-        self.failures = 0
-        self.keys = 0
-        prefs = session.log("prefs")
-        os.makedirs(prefs)
-        transcript = session.log("transcript")
-        open(transcript, "w").close()
-        speechd = self.start_speech(transcript)
-        session.start_a11y_bus()
-        session.spawn([orca_session.ORCA, "-u", prefs, "-d", "braille"], "orca.log",
-                      dict(session.env(), SPEECHD_ADDRESS=speechd))
-        self.said = orca_session.Transcript(transcript)
-        if not self.said.wait_for(["Чтение с экрана включено"], orca_session.START_SECONDS):
-            raise StepFailed("Orca", f"did not start within {orca_session.START_SECONDS} s: "
-                                     f"{desktop.tail(session.log('orca.log'))}")
+        self.begin(session, words)
+        self.start_orca()
         self.server = browser.Server()
         self.page = browser.Browser(1280, 800, headless=False, env=dict(session.env(), ACCESSIBILITY_ENABLED="1"),
                                     url=self.server.url)
@@ -116,7 +101,7 @@ def play(orca):
               [words("chosen", words.card(cards[expression1]))])
     orca.step("a click on its answer is heard as right, with the count", [at(answer1)], [words("right", 1)])
     orca.step("a click on a wrong answer is heard as wrong, with the count", [at(answer2)], [words("wrong", 1)])
-    orca.step("\"задание 2\" is heard with its counters", [("click", lay.centre("BitBtn4"))],
+    orca.step("\"задание 2\" is heard with its counters", [("click", lay.centre(lay.task_button(2)))],
               [words("task", 2, 0, 0)])
     return 1 if orca.failures else 0
 

@@ -86,7 +86,8 @@ def names_at_start(words):
     1 in words, the counters, the buttons by their captions."""
     names = {("button", words.card(text)) for text in layout.get().cards().values()}
     names |= {("StaticText", words.count("done", 0)), ("StaticText", words.count("errors", 0))}
-    names |= {("button", layout.get().text(name)) for name in ("BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6")}
+    lay = layout.get()
+    names |= {("button", lay.text(name)) for name in [lay.task_button(task) for task in (1, 2, 3)] + [lay.part("exitButton")]}
     return names
 
 
